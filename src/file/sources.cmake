@@ -1,0 +1,3 @@
+# Sources of the file module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
+target_sources(corvala_core PRIVATE
+)

@@ -1,0 +1,3 @@
+target_sources(corvala_test_support PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/temp_dir.cpp
+)

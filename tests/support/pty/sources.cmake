@@ -1,0 +1,3 @@
+# The pseudo-terminal driver.
+target_sources(corvala_test_support PRIVATE
+)
