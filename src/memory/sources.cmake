@@ -1,3 +1,3 @@
-# Sources of the memory module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
-target_sources(corvala_core PRIVATE
-)
+# Sources of the memory module; each part lists its own, as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/prompt.cmake)

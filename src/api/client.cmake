@@ -1,0 +1,2 @@
+target_sources(corvala_core PRIVATE
+)

@@ -1,0 +1,1 @@
+# corvala_add_test(prompt ${CMAKE_CURRENT_LIST_DIR}/..._test.cpp)
