@@ -1,3 +1,3 @@
-# Sources of the fth module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
 )

@@ -1,0 +1,7 @@
+#include "fth/menu.h"
+
+namespace fth {
+
+void menu(const config::Config&) {}
+
+}  // namespace fth
