@@ -1,2 +1,5 @@
+# The multi-line line editor, its model and window, and the clipboard paste.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/line_editor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clipboard_posix.cpp
 )

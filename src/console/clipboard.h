@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace clipboard {
+
+/// The clipboard's text as UTF-8; empty when the clipboard holds no text, no clipboard tool is
+/// installed or no display is reachable. Throws std::runtime_error "Cannot lock clipboard" when
+/// the clipboard tool keeps failing to give the text.
+std::string get_text();
+
+}  // namespace clipboard

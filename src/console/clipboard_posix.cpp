@@ -1,0 +1,7 @@
+#include "console/clipboard.h"
+
+namespace clipboard {
+
+std::string get_text() { return {}; }
+
+}  // namespace clipboard
