@@ -1,3 +1,4 @@
 target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/start_menu.cpp
 )

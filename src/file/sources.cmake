@@ -1,3 +1,5 @@
 # Sources of the file module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
 )

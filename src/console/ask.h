@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace util {
+
+/// Reads one line from standard input, without its line feed (nothing else is trimmed).
+/// At end of input (or when standard input fails) it writes a line end and ends the program with
+/// status 0; the terminal modes are restored by the exit-time handler of the terminal kit.
+/// Every dialogue question reads its answer through this function, so no question loops forever
+/// on a closed input.
+std::string read_line();
+
+/// Writes `question` to standard output as it stands (no colour, no line end), flushes, and reads
+/// the answer with read_line.
+std::string ask_line(const std::string& question);
+
+/// What a check gives when it refuses an answer: `warning`, when not empty, is printed with
+/// Log::warning before the question is asked again. A check that prints its own lines (for
+/// example a two-line file error report) leaves it empty.
+struct Retry {
+  std::string warning;
+};
+
+/// The result of a check: the accepted value, or Retry.
+template <typename T>
+using Checked = std::variant<T, Retry>;
+
+namespace detail {
+void print_retry(const Retry& retry);
+void print_question(const std::string& question);
+
+template <typename R>
+struct checked_value;
+template <typename T>
+struct checked_value<std::variant<T, Retry>> {
+  using type = T;
+};
+}  // namespace detail
+
+/// Ask, check, ask again: shows the question (`question` is a plain string written as it stands,
+/// or a function that prints it, e.g. with Log::print), reads a line with read_line and hands it to
+/// `check`, a function from const std::string& to Checked<T>. Returns the first accepted value.
+/// Exceptions from `check` pass to the caller. At end of input the program ends (read_line).
+///
+///   int n = util::ask("Count: ", [](const std::string& line) -> util::Checked<int> {
+///     if (line.empty()) return util::Retry{"The input cannot be empty, please try again."};
+///     return std::stoi(line);
+///   });
+template <typename Question, typename Check>
+auto ask(Question&& question, Check&& check) ->
+    typename detail::checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
+  for (;;) {
+    if constexpr (std::is_invocable_v<Question&>) {
+      question();
+    } else {
+      detail::print_question(question);
+    }
+    auto result = check(read_line());
+    if (result.index() == 0) return std::get<0>(std::move(result));
+    detail::print_retry(std::get<1>(result));
+  }
+}
+
+}  // namespace util
