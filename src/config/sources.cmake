@@ -1,3 +1,6 @@
 # Sources of the config module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/api_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/global_config.cpp
 )

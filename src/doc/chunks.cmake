@@ -1,2 +1,3 @@
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/document.cpp
 )
