@@ -1,0 +1,32 @@
+#include "memory/conversation_text.h"
+
+#include <boost/format.hpp>
+
+#include "api/messages.h"
+#include "console/log.h"
+#include "console/term_color.h"
+#include "memory/exchange_history.h"
+
+namespace prompt {
+
+std::string messages_to_text(const std::string& initial, const chat::Messages& messages,
+                             const std::string& user_prefix, const std::string& bot_prefix, bool colored,
+                             bool newline_after_response) {
+  std::string text = initial;
+  for (const auto& [content, role] : messages) {
+    const bool assistant = role == chat::role::assistant;
+    if (colored) text += Term::fg_color(assistant ? Log::bot_color : Log::user_color);
+    text += (boost::format("\n%1%: %2%") % (assistant ? bot_prefix : user_prefix) % content).str();
+    if (assistant && newline_after_response) text += '\n';
+  }
+  return text;
+}
+
+std::string history_to_text(const std::string& initial, const chat::ExchangeHistory& history,
+                            const std::string& user_prefix, const std::string& bot_prefix, std::uint32_t count,
+                            bool colored, bool newline_after_response) {
+  return messages_to_text(initial, history.last(count)->to_messages(), user_prefix, bot_prefix, colored,
+                          newline_after_response);
+}
+
+}  // namespace prompt

@@ -1,0 +1,153 @@
+#include "memory/cosine_kernel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace prompt::detail {
+namespace {
+
+// Double sums are not associative, so the compiler keeps a plain loop strictly
+// sequential and scalar. Both kernels add into several independent partial
+// sums instead; each product is still rounded to single precision before it
+// is widened, and each square is exact in double.
+
+void dot_and_squares_portable(const float* a, const float* b, std::size_t n, DotAndSquares& out) {
+  double dot[4] = {};
+  double squares[4] = {};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const float product = a[i + k] * b[i + k];
+      dot[k] += static_cast<double>(product);
+      squares[k] += static_cast<double>(a[i + k]) * static_cast<double>(a[i + k]);
+    }
+  }
+  for (; i < n; ++i) {
+    const float product = a[i] * b[i];
+    dot[0] += static_cast<double>(product);
+    squares[0] += static_cast<double>(a[i]) * static_cast<double>(a[i]);
+  }
+  out = {(dot[0] + dot[1]) + (dot[2] + dot[3]), (squares[0] + squares[1]) + (squares[2] + squares[3])};
+}
+
+double sum_of_squares_portable(const float* a, std::size_t n) {
+  double squares[4] = {};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::size_t k = 0; k < 4; ++k)
+      squares[k] += static_cast<double>(a[i + k]) * static_cast<double>(a[i + k]);
+  for (; i < n; ++i) squares[0] += static_cast<double>(a[i]) * static_cast<double>(a[i]);
+  return (squares[0] + squares[1]) + (squares[2] + squares[3]);
+}
+
+#if defined(__x86_64__)
+#define CORVALA_HAVE_AVX2_KERNEL 1
+
+[[gnu::target("avx2,fma")]] double horizontal_sum(__m256d v) {
+  const __m128d pairs = _mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+  return _mm_cvtsd_f64(_mm_add_sd(pairs, _mm_unpackhi_pd(pairs, pairs)));
+}
+
+// 16 elements per step: two 8-float products, widened in four halves into
+// four dot accumulators, and the candidate widened the same way for four
+// square accumulators, so that no add waits on the one before it.
+[[gnu::target("avx2,fma")]] void dot_and_squares_avx2(const float* a, const float* b, std::size_t n,
+                                                      DotAndSquares& out) {
+  __m256d dot0 = _mm256_setzero_pd(), dot1 = dot0, dot2 = dot0, dot3 = dot0;
+  __m256d sq0 = dot0, sq1 = dot0, sq2 = dot0, sq3 = dot0;
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256 x0 = _mm256_loadu_ps(a + i);
+    const __m256 x1 = _mm256_loadu_ps(a + i + 8);
+    const __m256 p0 = _mm256_mul_ps(x0, _mm256_loadu_ps(b + i));
+    const __m256 p1 = _mm256_mul_ps(x1, _mm256_loadu_ps(b + i + 8));
+    dot0 = _mm256_add_pd(dot0, _mm256_cvtps_pd(_mm256_castps256_ps128(p0)));
+    dot1 = _mm256_add_pd(dot1, _mm256_cvtps_pd(_mm256_extractf128_ps(p0, 1)));
+    dot2 = _mm256_add_pd(dot2, _mm256_cvtps_pd(_mm256_castps256_ps128(p1)));
+    dot3 = _mm256_add_pd(dot3, _mm256_cvtps_pd(_mm256_extractf128_ps(p1, 1)));
+    const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x0));
+    const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x0, 1));
+    const __m256d w2 = _mm256_cvtps_pd(_mm256_castps256_ps128(x1));
+    const __m256d w3 = _mm256_cvtps_pd(_mm256_extractf128_ps(x1, 1));
+    sq0 = _mm256_fmadd_pd(w0, w0, sq0);
+    sq1 = _mm256_fmadd_pd(w1, w1, sq1);
+    sq2 = _mm256_fmadd_pd(w2, w2, sq2);
+    sq3 = _mm256_fmadd_pd(w3, w3, sq3);
+  }
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(a + i);
+    const __m128 p = _mm_mul_ps(x, _mm_loadu_ps(b + i));
+    dot0 = _mm256_add_pd(dot0, _mm256_cvtps_pd(p));
+    const __m256d w = _mm256_cvtps_pd(x);
+    sq0 = _mm256_fmadd_pd(w, w, sq0);
+  }
+  double dot = horizontal_sum(_mm256_add_pd(_mm256_add_pd(dot0, dot1), _mm256_add_pd(dot2, dot3)));
+  double squares = horizontal_sum(_mm256_add_pd(_mm256_add_pd(sq0, sq1), _mm256_add_pd(sq2, sq3)));
+  for (; i < n; ++i) {
+    const float product = a[i] * b[i];
+    dot += static_cast<double>(product);
+    squares += static_cast<double>(a[i]) * static_cast<double>(a[i]);
+  }
+  out = {dot, squares};
+}
+
+[[gnu::target("avx2,fma")]] double sum_of_squares_avx2(const float* a, std::size_t n) {
+  __m256d sq0 = _mm256_setzero_pd(), sq1 = sq0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 x = _mm256_loadu_ps(a + i);
+    const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x));
+    const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
+    sq0 = _mm256_fmadd_pd(w0, w0, sq0);
+    sq1 = _mm256_fmadd_pd(w1, w1, sq1);
+  }
+  double squares = horizontal_sum(_mm256_add_pd(sq0, sq1));
+  for (; i < n; ++i) squares += static_cast<double>(a[i]) * static_cast<double>(a[i]);
+  return squares;
+}
+
+bool has_avx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+#endif
+
+}  // namespace
+
+DotAndSquares dot_and_squares(const float* candidate, const float* target, std::size_t n) {
+  DotAndSquares sums;
+#ifdef CORVALA_HAVE_AVX2_KERNEL
+  if (has_avx2()) {
+    dot_and_squares_avx2(candidate, target, n, sums);
+    return sums;
+  }
+#endif
+  dot_and_squares_portable(candidate, target, n, sums);
+  return sums;
+}
+
+double sum_of_squares(const float* values, std::size_t n) {
+#ifdef CORVALA_HAVE_AVX2_KERNEL
+  if (has_avx2()) return sum_of_squares_avx2(values, n);
+#endif
+  return sum_of_squares_portable(values, n);
+}
+
+void check_cosine_arguments(const std::vector<float>& candidate, const std::vector<float>& target) {
+  if (candidate.empty() || candidate.size() != target.size())
+    throw std::invalid_argument("Vectors for cosine similarity must be non-empty and of the same size.");
+}
+
+double cosine_from_sums(const DotAndSquares& sums, double target_squares) {
+  if (sums.candidate_squares == 0.0 || target_squares == 0.0) return 0.0;
+  return sums.dot / (std::sqrt(sums.candidate_squares) * std::sqrt(target_squares));
+}
+
+double cosine_with_target(const std::vector<float>& candidate, const std::vector<float>& target,
+                          double target_squares) {
+  check_cosine_arguments(candidate, target);
+  return cosine_from_sums(dot_and_squares(candidate.data(), target.data(), candidate.size()), target_squares);
+}
+
+}  // namespace prompt::detail
