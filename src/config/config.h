@@ -8,10 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace Log {
-template <class P>
-class LogMsg;
-}
+#include "console/log.h"
+
 namespace chat {
 class Completion;
 class ExchangeHistory;
@@ -23,10 +21,7 @@ class Document;
 namespace config {
 
 /// Receives every progress and error message of a loader or saver.
-using LogCallback = std::function<void(const Log::LogMsg<std::filesystem::path>&)>;
-
-/// The public OpenAI endpoint; request paths such as "/v1/files" are appended.
-inline constexpr const char* default_api_base_url = "https://api.openai.com";
+using LogCallback = Log::LogCallback;
 
 /// The built-in initial prompt, also the content of a new default prompt file.
 inline constexpr const char* default_initial_prompt =
@@ -75,7 +70,8 @@ class Config {
   std::string initial_prompt_folder = "initial";
   std::string saved_chat_folder = "saved";
   std::string document_qa_folder = "documentQA";
-  std::string api_base_url = default_api_base_url;
+  /// The public OpenAI endpoint by default; request paths are appended to it.
+  std::string api_base_url;
 
  private:
   std::string model_ = "gpt-3.5-turbo";

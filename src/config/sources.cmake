@@ -2,5 +2,7 @@
 target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/api_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_dialogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_load.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_config.cpp
 )

@@ -17,8 +17,8 @@ ExchangeHistory::ExchangeHistory(const nlohmann::json& j) {
 Messages ExchangeHistory::to_messages() const {
   Messages messages;
   for (const auto& exchange : items) {
-    messages.add(exchange->input(), 1);
-    if (exchange->has_response()) messages.add(exchange->response(), 2);
+    messages.append(exchange->input(), role::user);
+    if (exchange->has_response()) messages.append(exchange->response(), role::assistant);
   }
   return messages;
 }
