@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,6 +15,15 @@ namespace util {
 /// Every dialogue question reads its answer through this function, so no question loops forever
 /// on a closed input.
 std::string read_line();
+
+/// Like read_line, but gives nullopt at end of input instead of ending the program, for a loop
+/// that has its own way out (the fine-tune menu leaves as its quit command does).
+std::optional<std::string> read_line_or_end();
+
+/// Like read_line, with the echo of typed characters off for that one line (line editing kept),
+/// and a line end written afterwards since the Enter is not echoed either. The echo comes back
+/// on every way out, at end of input and on Ctrl+C too. For secrets such as an API key.
+std::string read_hidden_line();
 
 /// Writes `question` to standard output as it stands (no colour, no line end), flushes, and reads
 /// the answer with read_line.

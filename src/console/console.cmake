@@ -1,3 +1,10 @@
 target_sources(corvala_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/stubs_tmp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gradient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log_callbacks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/term_color.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/term_escape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/term_tty_posix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/term_utf8.cpp
 )

@@ -19,8 +19,9 @@ void require_tty();
 /// destructor. Raw means no line buffering and no echo; with disable_signal_keys also no signal
 /// keys (Ctrl+C arrives as byte 3), no flow control (Ctrl+S, Ctrl+Q), no literal-next (Ctrl+V) and
 /// no CR-to-LF mapping (Enter arrives as 13). Output post-processing stays on.
-/// The first guard of a run records the terminal's initial modes; they are written back at exit
-/// and when SIGTERM or SIGHUP ends the process while a guard is alive.
+/// The destructor writes back the modes found at construction, so guards nest. The first guard of
+/// a run records the terminal's initial modes; they are written back at exit and when SIGINT,
+/// SIGTERM, SIGHUP or SIGQUIT ends the process while a guard is alive.
 /// Throws the TTY message of require_tty, "tcgetattr() failed" or "tcsetattr() failed".
 class Guard {
  public:
@@ -33,6 +34,20 @@ class Guard {
   bool clear_screen_;
   bool hide_cursor_;
   std::unique_ptr<termios> saved_;  // the modes at construction
+};
+
+/// Turns off the echo of typed characters for its lifetime (line input stays as it was), for
+/// reading a secret with util::read_line. Restored like a Guard, also at exit and on SIGINT,
+/// SIGTERM or SIGHUP. Does nothing when standard input is not a terminal.
+class NoEchoGuard {
+ public:
+  NoEchoGuard();
+  ~NoEchoGuard();
+  NoEchoGuard(const NoEchoGuard&) = delete;
+  NoEchoGuard& operator=(const NoEchoGuard&) = delete;
+
+ private:
+  std::unique_ptr<termios> saved_;  // null when nothing was changed
 };
 
 struct Size {

@@ -1,23 +1,104 @@
 #include "file/file.h"
 
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "file/replace_file.h"
+
 namespace file {
+namespace {
+
+// Every failure of an operation leaves it as a file_error that carries the
+// caller's path; file_error itself passes through unchanged.
+template <typename Operation>
+auto guarded(const std::filesystem::path& p, Operation&& operation) {
+  try {
+    return operation();
+  } catch (const file_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw file_error(e.what(), p);
+  }
+}
+
+template <typename Bytes>
+Bytes read_whole(const std::filesystem::path& p) {
+  const std::filesystem::path full = resolve(p);
+  if (!std::filesystem::is_regular_file(full))
+    throw file_error("File does not exist or is not a regular file.", p);
+  std::ifstream in(full, std::ios::in | std::ios::binary);
+  if (!in.is_open()) throw file_error("File cannot be opened.", p);
+  Bytes data;
+  // Sizes reported by the file system are not trusted (files in /proc say 0),
+  // so read in pieces until the end.
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) data.insert(data.end(), piece, piece + in.gcount());
+  if (in.bad()) throw file_error("File cannot be read.", p);
+  return data;
+}
+
+// CR LF first, then lone CR: one pass gives the same as the two replacements.
+std::string to_lf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+      continue;
+    }
+    out.push_back('\n');
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+}  // namespace
 
 file_error::file_error(const std::string& message, std::filesystem::path path)
     : std::runtime_error(message), path_(std::move(path)) {}
 
-std::string read_text(const std::filesystem::path& p) { throw file_error("File cannot be opened.", p); }
-std::vector<char> read_binary(const std::filesystem::path& p) { throw file_error("File cannot be opened.", p); }
-void write_text(const std::string&, const std::filesystem::path& p) { throw file_error("File cannot be opened.", p); }
-void write_binary(const std::vector<char>&, const std::filesystem::path& p) {
-  throw file_error("File cannot be opened.", p);
+std::filesystem::path resolve(const std::filesystem::path& p) {
+  return p.is_absolute() ? p : program_folder() / p;
 }
+
+std::string read_text(const std::filesystem::path& p) {
+  return guarded(p, [&] { return to_lf(read_whole<std::string>(p)); });
+}
+
+std::vector<char> read_binary(const std::filesystem::path& p) {
+  return guarded(p, [&] { return read_whole<std::vector<char>>(p); });
+}
+
+void write_text(const std::string& data, const std::filesystem::path& p) {
+  guarded(p, [&] { detail::replace_file(resolve(p), data.data(), data.size(), p); });
+}
+
+void write_text(const std::string& data, const std::filesystem::path& p, std::filesystem::perms mode) {
+  guarded(p, [&] { detail::replace_file(resolve(p), data.data(), data.size(), p, mode); });
+}
+
+void write_binary(const std::vector<char>& data, const std::filesystem::path& p) {
+  guarded(p, [&] { detail::replace_file(resolve(p), data.data(), data.size(), p); });
+}
+
 bool exists(const std::filesystem::path& p) { return std::filesystem::exists(resolve(p)); }
-bool create_directories(const std::filesystem::path& p) { return std::filesystem::create_directories(resolve(p)); }
+
+bool create_directories(const std::filesystem::path& p) {
+  return guarded(p, [&] {
+    const std::filesystem::path full = resolve(p);
+    std::error_code ec;
+    const bool created = std::filesystem::create_directories(full, ec);
+    if (ec) throw std::filesystem::filesystem_error("create_directories", full, ec);
+    return created;
+  });
+}
+
 std::vector<std::filesystem::path> create_directories(const std::vector<std::filesystem::path>& paths) {
-  std::vector<std::filesystem::path> made;
+  std::vector<std::filesystem::path> created;
   for (const auto& p : paths)
-    if (file::create_directories(p)) made.push_back(p);
-  return made;
+    if (file::create_directories(p)) created.push_back(p);
+  return created;
 }
 
 }  // namespace file

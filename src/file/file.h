@@ -43,6 +43,9 @@ std::vector<char> read_binary(const std::filesystem::path& p);
 /// as it was and no temporary file behind. No folder is created. Throws file_error:
 /// "File cannot be opened." (the folder is missing or not writable), "File cannot be written.".
 void write_text(const std::string& data, const std::filesystem::path& p);
+/// Like write_text, but the file gets exactly `mode` (umask not applied), also when the old file
+/// had other permissions; the temporary file never has wider ones. For files that hold secrets.
+void write_text(const std::string& data, const std::filesystem::path& p, std::filesystem::perms mode);
 void write_binary(const std::vector<char>& data, const std::filesystem::path& p);
 
 /// Whether anything exists at the resolved path. A file-system error other than "not found"

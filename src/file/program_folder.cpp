@@ -3,17 +3,23 @@
 
 namespace file {
 namespace {
+
 std::filesystem::path& folder() {
-  static std::filesystem::path f = executable_folder();
-  return f;
+  static std::filesystem::path program = executable_folder();
+  return program;
 }
+
+// Computed during static initialisation, before main, as the rest of the
+// system expects; first use from another static initialiser works as well.
+[[maybe_unused]] const std::filesystem::path& initial_folder = folder();
+
 }  // namespace
 
-std::filesystem::path executable_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 const std::filesystem::path& program_folder() { return folder(); }
-std::filesystem::path resolve(const std::filesystem::path& p) { return p.is_absolute() ? p : folder() / p; }
 
 namespace testing {
-void set_program_folder(const std::filesystem::path& f) { folder() = f; }
+
+void set_program_folder(const std::filesystem::path& program) { folder() = program; }
+
 }  // namespace testing
 }  // namespace file

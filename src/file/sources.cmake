@@ -1,5 +1,7 @@
 # Sources of the file module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/executable_folder_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replace_file_posix.cpp
 )
