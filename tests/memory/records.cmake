@@ -1,1 +1,5 @@
-# corvala_add_test(records ${CMAKE_CURRENT_LIST_DIR}/..._test.cpp)
+corvala_add_test(records
+  ${CMAKE_CURRENT_LIST_DIR}/exchange_history_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exchange_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/float_codec_test.cpp
+)
