@@ -1,0 +1,47 @@
+#include "api/call_api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+#include "api/models.h"
+#include "api/request_body.h"
+#include "api/stream_parser.h"
+#include "curl/one_shot.h"
+#include "curl/request_failed.h"
+
+namespace api {
+
+namespace {
+
+constexpr std::int32_t kTimeout = 40;
+
+}  // namespace
+
+void call_api(const std::string& full_initial, const chat::Messages& conversation, const std::string& api_key,
+              const std::string& model, const float& temperature, const std::int32_t& max_tokens,
+              const float& top_p, const float& frequency_penalty, const float& presence_penalty,
+              const std::vector<std::pair<std::string, float>>& logit_bias, const std::string& user_prefix,
+              const std::string& bot_prefix, const StreamCallback& stream_callback,
+              const curl::ProgressCallback& progress_callback, const std::string& api_base_url) {
+  const bool chat = is_chat_model(model);
+  const std::string url = api_base_url + (chat ? "/v1/chat/completions" : "/v1/completions");
+  const std::vector<std::string> headers = {"Content-Type: application/json", "Authorization: Bearer " + api_key};
+  try {
+    const std::string body = make_request_body(full_initial, conversation, model, chat, temperature, max_tokens,
+                                               top_p, frequency_penalty, presence_penalty, logit_bias,
+                                               user_prefix, bot_prefix)
+                                 .dump();
+    StreamParser parser(chat, stream_callback);
+    curl::post(
+        url, [&parser](const std::vector<char>& piece, void*) { parser.feed(piece); }, body, headers, kTimeout,
+        progress_callback);
+    parser.finish();
+  } catch (const curl::request_failed&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw curl::request_failed(error.what());
+  }
+}
+
+}  // namespace api

@@ -1,0 +1,77 @@
+#include "api/key_check.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <iostream>
+#include <vector>
+
+#include "api/check_error.h"
+#include "console/ask.h"
+#include "console/log.h"
+#include "curl/one_shot.h"
+
+namespace api {
+
+namespace {
+
+constexpr std::int32_t kTimeout = 10;
+
+}  // namespace
+
+APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_url) {
+  Log::info("Checking API key...");
+  if (api_key.empty()) return APIKeyStatus::EMPTY;
+
+  const std::vector<std::string> headers = {"Content-Type: application/json", "Authorization: Bearer " + api_key};
+  const nlohmann::json body = {{"model", "text-embedding-ada-002"}, {"input", {"Test"}}};
+  std::string response;
+  try {
+    curl::post(
+        api_base_url + "/v1/embeddings",
+        [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
+        body.dump(), headers, kTimeout);
+  } catch (const std::exception& error) {
+    Log::error(std::string("API request failed: ") + error.what());
+    return APIKeyStatus::UNKNOWN_ERROR;
+  }
+  if (!response.empty() && response.back() == '\n') response.pop_back();
+
+  const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
+  if (parsed.is_discarded()) {
+    Log::error("API returned string is not a valid json. String: " + response);
+    return APIKeyStatus::UNKNOWN_ERROR;
+  }
+  APIKeyStatus status = APIKeyStatus::VALID;
+  check_error(parsed, status, false);
+  return status;
+}
+
+std::string ask_for_key(const std::string& api_base_url) {
+  for (;;) {
+    std::cout << "Please enter your OpenAI API key: " << std::flush;
+    // The key is a secret: it is not shown while it is typed.
+    const std::string key = util::read_hidden_line();
+    switch (check_key(key, api_base_url)) {
+      case APIKeyStatus::VALID:
+        Log::info("API key is valid.");
+        return key;
+      case APIKeyStatus::EMPTY:
+        Log::warning("API key cannot be empty, please try again.");
+        break;
+      case APIKeyStatus::EXCEEDED_QUOTA:
+        Log::warning("This API key has exceeded its quota, please try again.");
+        break;
+      case APIKeyStatus::INVALID:
+        Log::warning("API key is invalid, please try again.");
+        break;
+      case APIKeyStatus::UNKNOWN_ERROR:
+        Log::warning("API request failed, please try again.");
+        break;
+      case APIKeyStatus::RATE_LIMIT_REACHED:
+        break;
+    }
+  }
+}
+
+}  // namespace api
