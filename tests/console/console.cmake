@@ -1,1 +1,3 @@
-# corvala_add_test(console ${CMAKE_CURRENT_LIST_DIR}/..._test.cpp)
+corvala_add_test(console
+  ${CMAKE_CURRENT_LIST_DIR}/term_tty_test.cpp
+)

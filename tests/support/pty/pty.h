@@ -41,6 +41,16 @@ inline constexpr const char* paste_begin = "\x1b[200~";
 inline constexpr const char* paste_end = "\x1b[201~";
 }  // namespace keys
 
+/// The terminal's input modes as the child left them (read from the master side).
+struct TerminalModes {
+  bool canonical = false;  // ICANON
+  bool echo = false;       // ECHO
+  bool signals = false;    // ISIG
+  bool cr_to_nl = false;   // ICRNL
+  bool flow_control = false;  // IXON
+  bool extended = false;   // IEXTEN
+};
+
 struct PtyOptions {
   unsigned short rows = 24;
   unsigned short cols = 80;
@@ -101,6 +111,9 @@ class Pty {
   void resize(unsigned short rows, unsigned short cols);
   void set_cursor_answer(std::optional<std::pair<int, int>> cursor) { cursor_ = cursor; }
   void send_signal(int signal);
+
+  /// The terminal's current input modes; usable also after the child ended.
+  TerminalModes modes() const;
 
   /// How many ESC[6n queries were answered so far.
   int cursor_queries() const { return cursor_queries_; }
