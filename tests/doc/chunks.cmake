@@ -1,1 +1,4 @@
-# corvala_add_test(chunks ${CMAKE_CURRENT_LIST_DIR}/..._test.cpp)
+corvala_add_test(chunks
+  ${CMAKE_CURRENT_LIST_DIR}/document_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/split_text_test.cpp
+)
