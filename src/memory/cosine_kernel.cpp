@@ -1,6 +1,7 @@
 #include "memory/cosine_kernel.h"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #if defined(__x86_64__)
@@ -61,6 +62,10 @@ double sum_of_squares_portable(const float* a, std::size_t n) {
   __m256d sq0 = dot0, sq1 = dot0, sq2 = dot0, sq3 = dot0;
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
+    // The hardware prefetcher stops at page ends and starts late on each new
+    // vector; asking 2 KiB ahead keeps the next lines coming (a prefetch
+    // past the end of the vector is harmless).
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(a + i) + 2048), _MM_HINT_T0);
     const __m256 x0 = _mm256_loadu_ps(a + i);
     const __m256 x1 = _mm256_loadu_ps(a + i + 8);
     const __m256 p0 = _mm256_mul_ps(x0, _mm256_loadu_ps(b + i));
