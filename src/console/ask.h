@@ -50,6 +50,21 @@ template <typename T>
 struct checked_value<std::variant<T, Retry>> {
   using type = T;
 };
+
+template <typename Question, typename Check>
+auto ask_with(std::string (*reader)(), Question& question, Check& check) ->
+    typename checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
+  for (;;) {
+    if constexpr (std::is_invocable_v<Question&>) {
+      question();
+    } else {
+      print_question(question);
+    }
+    auto result = check(reader());
+    if (result.index() == 0) return std::get<0>(std::move(result));
+    print_retry(std::get<1>(result));
+  }
+}
 }  // namespace detail
 
 /// Ask, check, ask again: shows the question (`question` is a plain string written as it stands,
@@ -64,16 +79,14 @@ struct checked_value<std::variant<T, Retry>> {
 template <typename Question, typename Check>
 auto ask(Question&& question, Check&& check) ->
     typename detail::checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
-  for (;;) {
-    if constexpr (std::is_invocable_v<Question&>) {
-      question();
-    } else {
-      detail::print_question(question);
-    }
-    auto result = check(read_line());
-    if (result.index() == 0) return std::get<0>(std::move(result));
-    detail::print_retry(std::get<1>(result));
-  }
+  return detail::ask_with(read_line, question, check);
+}
+
+/// util::ask with the answer read by read_hidden_line (not echoed), for secrets.
+template <typename Question, typename Check>
+auto ask_hidden(Question&& question, Check&& check) ->
+    typename detail::checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
+  return detail::ask_with(read_hidden_line, question, check);
 }
 
 }  // namespace util

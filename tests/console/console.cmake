@@ -1,3 +1,9 @@
 corvala_add_test(console
+  ${CMAKE_CURRENT_LIST_DIR}/ask_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gradient_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log_callbacks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/term_color_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_tty_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/term_utf8_test.cpp
 )

@@ -76,7 +76,7 @@ int decode_status(int status) {
 
 }  // namespace
 
-Pty Pty::run(const std::function<int()>& fn, const PtyOptions& options) {
+Pty Pty::run_function(const std::function<int()>& fn, const PtyOptions& options) {
   int master = -1;
   const pid_t pid = fork_on_pty(options, master);
   if (pid == 0) {
@@ -96,14 +96,6 @@ Pty Pty::run(const std::function<int()>& fn, const PtyOptions& options) {
     ::_exit(code);
   }
   return Pty(pid, master, options);
-}
-
-Pty Pty::run(const std::function<void()>& fn, const PtyOptions& options) {
-  return run(std::function<int()>([&fn] {
-               fn();
-               return 0;
-             }),
-             options);
 }
 
 Pty Pty::exec(const std::filesystem::path& program, const std::vector<std::string>& args,

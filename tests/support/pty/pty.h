@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,8 +73,21 @@ class Pty {
  public:
   /// Runs `fn` in a forked child; the child's exit status is fn's result. An exception escaping
   /// `fn` is printed ("uncaught exception: " + what) and gives status 125.
-  static Pty run(const std::function<int()>& fn, const PtyOptions& options = {});
-  static Pty run(const std::function<void()>& fn, const PtyOptions& options = {});
+  /// `fn` returns int (the status) or nothing (status 0).
+  template <typename Fn>
+  static Pty run(Fn&& fn, const PtyOptions& options = {}) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
+      return run_function(
+          [&fn] {
+            fn();
+            return 0;
+          },
+          options);
+    } else {
+      return run_function([&fn] { return static_cast<int>(fn()); }, options);
+    }
+  }
+  static Pty run_function(const std::function<int()>& fn, const PtyOptions& options);
 
   /// Starts an executable with the given arguments (argv[0] is the program's path).
   static Pty exec(const std::filesystem::path& program, const std::vector<std::string>& args = {},
