@@ -1,0 +1,146 @@
+#include "doc/create_docqa.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "api/key_status.h"
+#include "app/globals.h"
+#include "config/api_keys.h"
+#include "config/config.h"
+#include "config/config_dialogue.h"
+#include "console/ask.h"
+#include "console/log.h"
+#include "console/number_answer.h"
+#include "console/term_color.h"
+#include "doc/document.h"
+#include "doc/embed_chunks.h"
+#include "doc/split_text.h"
+#include "file/file.h"
+
+namespace Corvala {
+
+namespace {
+
+std::string without_ending(std::string name, const std::string& ending) {
+  if (name.ends_with(ending)) name.erase(name.size() - ending.size());
+  return name;
+}
+
+// A question whose default is taken by pressing Enter.
+auto choice_question(const std::string& before, const std::string& after) {
+  return [before, after] {
+    Log::print(before + Term::fg_color(Log::key_color) + "Enter" + Term::fg_color(Term::Color::Name::Default) + after,
+               false);
+  };
+}
+
+void report_file_error(const std::string& action, const file::file_error& e) {
+  Log::error(action + Log::quoted_path(e.path()));
+  Log::error(std::string("Reason: ") + e.what());
+}
+
+}  // namespace
+
+bool p_create_docQA() {
+  config::Config& config = config::global_config;
+
+  const std::string name = util::ask(
+      "Please enter the filename of the document .txt file you want to convert: ",
+      [](const std::string& line) -> util::Checked<std::string> {
+        if (line.empty()) return util::Retry{"The filename cannot be empty, please try again."};
+        return without_ending(line, prompt_extension);
+      });
+  const std::filesystem::path document_path = std::filesystem::path(config.document_qa_folder) / (name + prompt_extension);
+
+  std::string text;
+  try {
+    text = file::read_text(document_path);
+  } catch (const file::file_error& e) {
+    report_file_error("Error reading document .txt file: ", e);
+    return false;
+  }
+
+  const std::int32_t chunk_size = util::ask(
+      "Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 300): ",
+      [](const std::string& line) {
+        return util::check_positive_count(
+            line, "The maximum number of tokens per chunk must be greater than 0, please try again.");
+      });
+
+  Log::info("Splitting document .txt file into chunks...");
+  std::vector<std::string> chunks;
+  try {
+    chunks = doc::split_text(text, static_cast<std::uint32_t>(chunk_size), true);
+  } catch (const std::exception& e) {
+    Log::error("Error splitting document .txt file: " + Log::quoted_path(document_path));
+    Log::error(std::string("Reason: ") + e.what());
+    return false;
+  }
+  text.clear();
+  text.shrink_to_fit();
+
+  Log::info("Getting embeddings for each chunk...", false);
+  std::vector<std::vector<float>> embeddings;
+  api::APIKeyStatus status = api::APIKeyStatus::VALID;
+  try {
+    embeddings = doc::embed_chunks(chunks, api::get_key(), status, config.api_base_url);
+    Log::print("");
+  } catch (const std::exception& e) {
+    if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());
+    if (status == api::APIKeyStatus::EXCEEDED_QUOTA || status == api::APIKeyStatus::INVALID)
+      p_remove_unusable_key();
+    return false;
+  }
+
+  nlohmann::json docqa = nlohmann::json::object();
+  docqa["documents"] = doc::documents_to_json(doc::make_documents(std::move(chunks), std::move(embeddings)));
+
+  docqa["initial"] = util::ask(
+      choice_question("Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
+                      " to use default): "),
+      [&config](const std::string& line) -> util::Checked<std::string> {
+        const std::string prompt_name = line.empty() ? config.default_prompt_name : without_ending(line, prompt_extension);
+        try {
+          return file::read_text(std::filesystem::path(config.initial_prompt_folder) / (prompt_name + prompt_extension));
+        } catch (const file::file_error& e) {
+          report_file_error("Error reading initial prompt file: ", e);
+          return util::Retry{"An error occurred when reading the prompt file, please try again."};
+        }
+      });
+
+  // Texts that are not valid UTF-8 (a prompt file in a legacy encoding) are
+  // written with U+FFFD in place of the bad bytes rather than losing the
+  // embeddings that were just paid for.
+  const std::string serialized = docqa.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  docqa = nullptr;
+
+  const std::string save_name = util::ask(
+      choice_question("Please enter the filename you want to save the document Q&A as.\n(Press ",
+                      " to use the same name as the original file): "),
+      [&](const std::string& line) -> util::Checked<std::string> {
+        const std::string chosen = line.empty() ? name : without_ending(line, json_extension);
+        const std::filesystem::path path = std::filesystem::path(config.document_qa_folder) / (chosen + json_extension);
+        try {
+          file::write_text(serialized, path);
+        } catch (const file::file_error& e) {
+          report_file_error("Error saving document Q&A file: ", e);
+          return util::Retry{"An error occurred when saving the document Q&A file, please try again."};
+        }
+        Log::info("Document Q&A file saved successfully: " + Log::quoted_path(path));
+        return chosen;
+      });
+
+  try {
+    config.load_docQA(save_name, Log::print_document_msg);
+  } catch (const std::exception& e) {
+    Log::error(std::string("Error loading document Q&A file: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Corvala
