@@ -2,22 +2,254 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "curl/one_shot.h"
 #include "curl/request_failed.h"
 #include "server/api_server.h"
+#include "server/raw_listener.h"
 
 namespace {
 
-TEST(RequestObject, GetReceivesBody) {
+using namespace std::chrono_literals;
+
+// Collects a response body piece by piece.
+struct Body {
+  std::string text;
+  std::vector<std::string> pieces;
+  curl::DataCallback callback() {
+    return [this](const std::vector<char>& piece, void*) {
+      pieces.emplace_back(piece.begin(), piece.end());
+      text.append(piece.begin(), piece.end());
+    };
+  }
+};
+
+std::set<std::string> header_names(const test::RecordedRequest& request) {
+  std::set<std::string> names;
+  for (const auto& header : request.headers) names.insert(header.first);
+  return names;
+}
+
+class RequestObjectTest : public ::testing::Test {
+ protected:
   test::ApiServer server;
-  server.push_reply("/hello", test::Reply::json("{\"a\":1}"));
-  std::string body;
-  curl::get(server.base_url() + "/hello", [&](const std::vector<char>& piece, void*) { body.append(piece.begin(), piece.end()); }, {}, 10);
-  EXPECT_EQ(body, "{\"a\":1}");
+  Body body;
+};
+
+TEST_F(RequestObjectTest, GetWithoutHeaderLinesSendsOnlyLibcurlDefaults) {
+  server.push_reply("/v1/files", test::Reply::json("{\"data\":[]}"));
+  curl::RequestObject::get(server.base_url() + "/v1/files", body.callback(), {}, 10).perform();
+
+  EXPECT_EQ(body.text, "{\"data\":[]}");
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(header_names(requests[0]), (std::set<std::string>{"Accept", "Host"}));
+  EXPECT_EQ(requests[0].body, "");
+}
+
+TEST_F(RequestObjectTest, PostSendsBodyAndHeaderLines) {
+  server.push_reply("/v1/fine-tunes", test::Reply::json("{}"));
+  curl::RequestObject::post(server.base_url() + "/v1/fine-tunes", body.callback(), "{\"model\":\"curie\"}",
+                            {"Content-Type: application/json", "Authorization: Bearer sk-test"}, 10)
+      .perform();
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, "{\"model\":\"curie\"}");
+  EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+  EXPECT_EQ(requests[0].header("Authorization"), "Bearer sk-test");
+}
+
+TEST_F(RequestObjectTest, PostWithEmptyBodySendsEmptyDataWithoutContentTypeLine) {
+  server.push_reply("/v1/fine-tunes/ft-1/cancel", test::Reply::json("{}"));
+  curl::RequestObject::post(server.base_url() + "/v1/fine-tunes/ft-1/cancel", body.callback(), "",
+                            {"Authorization: Bearer sk-test"}, 10)
+      .perform();
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, "");
+  EXPECT_EQ(requests[0].header("Content-Length"), "0");
+  // libcurl's own form type for POST data, not one of ours.
+  EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(RequestObjectTest, DeleteUsesTheDeleteMethod) {
+  server.resources().add_model("curie:ft-personal");
+  curl::RequestObject::delete_(server.base_url() + "/v1/models/curie:ft-personal", body.callback(), {}, 10).perform();
+
+  EXPECT_EQ(server.requests().at(0).method, "DELETE");
+  EXPECT_EQ(nlohmann::json::parse(body.text)["deleted"], true);
+}
+
+TEST_F(RequestObjectTest, ErrorStatusIsAnOrdinaryAnswer) {
+  server.push_reply("/v1/embeddings", test::Reply::error(test::ApiError::InvalidKey));
+  curl::RequestObject::post(server.base_url() + "/v1/embeddings", body.callback(), "{}", {}, 10).perform();
+  EXPECT_EQ(body.text, test::error_body(test::ApiError::InvalidKey));
+}
+
+TEST_F(RequestObjectTest, CallbackThatThrowsOnSecondPieceStillSeesTheRest) {
+  server.push_reply("/slow", test::Reply::raw_stream({"one", "two", "three", "four"}).paced(40ms));
+  int calls = 0;
+  std::vector<std::string> seen;
+  auto request = curl::RequestObject::get(
+      server.base_url() + "/slow",
+      [&](const std::vector<char>& piece, void*) {
+        seen.emplace_back(piece.begin(), piece.end());
+        if (++calls == 2) throw std::invalid_argument("second piece refused");
+      },
+      {}, 10);
+  try {
+    request.perform();
+    FAIL() << "perform did not throw";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "second piece refused");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three", "four"}));
+  // The failure stays with the request until its next transfer.
+  EXPECT_THROW(request.rethrow_if_failed(), std::invalid_argument);
+}
+
+TEST_F(RequestObjectTest, TransferFailureReplacesTheCallbacksException) {
+  server.push_reply("/drop", test::Reply::raw_stream({"one", "two"}).paced(20ms).drop_after(2));
+  auto request = curl::RequestObject::get(
+      server.base_url() + "/drop",
+      [](const std::vector<char>&, void*) { throw std::invalid_argument("refused"); }, {}, 10);
+  try {
+    request.perform();
+    FAIL() << "perform did not throw";
+  } catch (const curl::request_failed& error) {
+    EXPECT_STREQ(error.what(), "Transferred a partial file");
+  }
+}
+
+TEST_F(RequestObjectTest, StalledServerFailsWithTheTimeoutText) {
+  // The server takes the request and then says nothing at all.
+  test::Reply reply = test::Reply::json("late");
+  reply.header_delay = 3s;
+  server.push_reply("/stall", std::move(reply));
+  auto request = curl::RequestObject::get(server.base_url() + "/stall", body.callback(), {}, 1);
+  try {
+    request.perform();
+    FAIL() << "perform did not throw";
+  } catch (const curl::request_failed& error) {
+    EXPECT_STREQ(error.what(), "Timeout was reached");
+  }
+  EXPECT_EQ(body.text, "");
+}
+
+TEST_F(RequestObjectTest, SlowButSteadyServerIsNotCutOff) {
+  // Ten bytes over 2.5 seconds, with a low-speed window of 1 second.
+  test::Reply reply = test::Reply::raw_stream({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}).paced(250ms);
+  server.push_reply("/drip", std::move(reply));
+  curl::RequestObject::get(server.base_url() + "/drip", body.callback(), {}, 1).perform();
+  EXPECT_EQ(body.text, "0123456789");
+}
+
+TEST_F(RequestObjectTest, ProgressCallbackCancelsTheTransfer) {
+  server.push_reply("/long", test::Reply::raw_stream({"a", "b", "c", "d", "e"}).paced(200ms));
+  auto request = curl::RequestObject::get(
+      server.base_url() + "/long", body.callback(), {}, 10,
+      [&](std::int64_t, std::int64_t downloaded, std::int64_t, std::int64_t) { return downloaded > 0 ? 1 : 0; });
+  try {
+    request.perform();
+    FAIL() << "perform did not throw";
+  } catch (const curl::request_failed& error) {
+    EXPECT_STREQ(error.what(), "Request cancelled manually.");
+  }
+  EXPECT_EQ(body.text, "a");
+}
+
+TEST_F(RequestObjectTest, CancelOnSigintAbortsOnlyAfterTheFlagIsSet) {
+  server.push_reply("/long", test::Reply::raw_stream({"a", "b", "c"}).paced(300ms));
+  sigint_flag = false;
+  auto request = curl::RequestObject::get(
+      server.base_url() + "/long",
+      [&](const std::vector<char>& piece, void*) {
+        body.text.append(piece.begin(), piece.end());
+        sigint_flag = true;  // as if Ctrl+C came right after the first piece
+      },
+      {}, 10, cancel_on_sigint);
+  EXPECT_THROW(request.perform(), curl::request_failed);
+  EXPECT_EQ(body.text, "a");
+  EXPECT_FALSE(sigint_flag.load());
+}
+
+TEST_F(RequestObjectTest, ConnectionFailuresCarryLibcurlsText) {
+  struct Case {
+    std::string url;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Nothing listens on the port.
+      {"http://127.0.0.1:" + std::to_string(test::unused_port()) + "/v1/files", "Couldn't connect to server"},
+      // A scheme libcurl does not speak.
+      {"gopherx://127.0.0.1/", "Unsupported protocol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto request = curl::RequestObject::get(c.url, body.callback(), {"Authorization: Bearer sk-secret"}, 2);
+    try {
+      request.perform();
+      ADD_FAILURE() << "perform did not throw";
+    } catch (const curl::request_failed& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST_F(RequestObjectTest, RedirectsAreFollowedOnTheWebOnly) {
+  server.push_reply("/old", test::Reply::redirect("/v1/models"));
+  curl::RequestObject::get(server.base_url() + "/old", body.callback(), {}, 10).perform();
+  EXPECT_EQ(nlohmann::json::parse(body.text)["object"], "list");
+
+  // A redirect to another protocol is refused before any connection is made.
+  server.push_reply("/ftp", test::Reply::redirect("ftp://127.0.0.1:" + std::to_string(test::unused_port()) + "/"));
+  try {
+    curl::RequestObject::get(server.base_url() + "/ftp", body.callback(), {}, 10).perform();
+    ADD_FAILURE() << "perform did not throw";
+  } catch (const curl::request_failed& error) {
+    EXPECT_STREQ(error.what(), "Unsupported protocol");
+  }
+}
+
+TEST_F(RequestObjectTest, EndlessRedirectsStopAfterThirty) {
+  server.set_handler("/loop", [](const test::RecordedRequest&) { return test::Reply::redirect("/loop"); });
+  try {
+    curl::RequestObject::get(server.base_url() + "/loop", body.callback(), {}, 10).perform();
+    ADD_FAILURE() << "perform did not throw";
+  } catch (const curl::request_failed& error) {
+    EXPECT_STREQ(error.what(), "Number of redirects hit maximum amount");
+  }
+  EXPECT_EQ(server.request_count(), 31u);
+}
+
+TEST_F(RequestObjectTest, MovedRequestStillDeliversToItsCallbackAndSendsItsBody) {
+  server.push_reply("/v1/embeddings", test::Reply::raw_stream({"x", "y"}).paced(20ms));
+  auto original = curl::RequestObject::post(server.base_url() + "/v1/embeddings", body.callback(), "short", {}, 10);
+  original.prepare();
+  curl::RequestObject moved(std::move(original));
+  moved.perform();
+  EXPECT_EQ(body.text, "xy");
+  EXPECT_EQ(server.requests().at(0).body, "short");
+}
+
+TEST_F(RequestObjectTest, PrepareTwiceSendsEachHeaderLineOnce) {
+  server.push_reply("/v1/files", test::Reply::json("[]"));
+  auto request = curl::RequestObject::get(server.base_url() + "/v1/files", body.callback(), {"X-Probe: 1"}, 10);
+  request.prepare();
+  request.prepare();
+  request.perform();
+  int probes = 0;
+  for (const auto& [name, value] : server.requests().at(0).headers) probes += name == "X-Probe";
+  EXPECT_EQ(probes, 1);
 }
 
 }  // namespace

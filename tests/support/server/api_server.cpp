@@ -99,9 +99,18 @@ void ApiServer::push_reply(const std::string& path, Reply reply) {
   queued_[path].push_back(std::move(reply));
 }
 
+void ApiServer::push_reply(const std::string& method, const std::string& path, Reply reply) {
+  push_reply(method + " " + path, std::move(reply));
+}
+
 void ApiServer::set_handler(const std::string& path, std::function<Reply(const RecordedRequest&)> handler) {
   std::lock_guard lock(mutex_);
   handlers_[path] = std::move(handler);
+}
+
+void ApiServer::set_handler(const std::string& method, const std::string& path,
+                            std::function<Reply(const RecordedRequest&)> handler) {
+  set_handler(method + " " + path, std::move(handler));
 }
 
 void ApiServer::set_answer(const std::string& text) {
@@ -168,14 +177,22 @@ Reply ApiServer::answer(const RecordedRequest& request) {
   std::function<Reply(const RecordedRequest&)> handler;
   {
     std::lock_guard lock(mutex_);
-    auto queued = queued_.find(request.path);
-    if (queued != queued_.end() && !queued->second.empty()) {
-      Reply reply = std::move(queued->second.front());
-      queued->second.pop_front();
-      return reply;
+    // Method-specific entries ("POST /v1/files") come before those for the path alone.
+    for (const std::string& route : {request.method + " " + request.path, request.path}) {
+      auto queued = queued_.find(route);
+      if (queued != queued_.end() && !queued->second.empty()) {
+        Reply reply = std::move(queued->second.front());
+        queued->second.pop_front();
+        return reply;
+      }
     }
-    const auto found = handlers_.find(request.path);
-    if (found != handlers_.end()) handler = found->second;
+    for (const std::string& route : {request.method + " " + request.path, request.path}) {
+      const auto found = handlers_.find(route);
+      if (found != handlers_.end()) {
+        handler = found->second;
+        break;
+      }
+    }
     const std::string key = request.bearer_key();
     const auto error = key_errors_.find(key);
     if (!handler && error != key_errors_.end()) return Reply::error(error->second);
@@ -239,6 +256,7 @@ Reply ApiServer::embeddings_answer(const RecordedRequest& request) {
 void ApiServer::send(Reply reply, httplib::Response& response) {
   if (!pause(reply.header_delay)) return;
   response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   if (!reply.streamed()) {
     response.set_content(reply.body(), reply.content_type.c_str());
     return;

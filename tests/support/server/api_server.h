@@ -61,8 +61,12 @@ class ApiServer {
 
   /// The next request to `path` (any method) gets `reply`; replies queue up.
   void push_reply(const std::string& path, Reply reply);
+  /// The same for one method only ("GET", "POST", "DELETE"); these come first.
+  void push_reply(const std::string& method, const std::string& path, Reply reply);
   /// Every request to `path` without a queued reply is answered by `handler`.
   void set_handler(const std::string& path, std::function<Reply(const RecordedRequest&)> handler);
+  void set_handler(const std::string& method, const std::string& path,
+                   std::function<Reply(const RecordedRequest&)> handler);
 
   /// The streamed answer of both completion endpoints: a function of the
   /// request giving the text, sent one word (with its leading blank) per

@@ -106,6 +106,12 @@ Reply Reply::json(std::string body, int status) {
 
 Reply Reply::error(ApiError error) { return json(error_body(error), error_status(error)); }
 
+Reply Reply::redirect(const std::string& location) {
+  Reply reply = json("", 302);
+  reply.headers.emplace_back("Location", location);
+  return reply;
+}
+
 Reply Reply::stream(const std::vector<std::string>& pieces, bool chat) {
   std::vector<std::string> writes;
   for (const std::string& piece : pieces) writes.push_back(chat ? chat_event(piece) : completion_event(piece));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -43,6 +44,8 @@ inline const std::string kDoneEvent = "data: [DONE]\n\n";
 struct Reply {
   int status = 200;
   std::string content_type = "application/json";
+  /// Further header lines, such as a redirect's Location.
+  std::vector<std::pair<std::string, std::string>> headers;
   std::vector<Write> writes;
   /// Waited before the status line is sent.
   std::chrono::milliseconds header_delay{0};
@@ -54,6 +57,8 @@ struct Reply {
   /// A whole body in one write (sent with a Content-Length unless faults are added).
   static Reply json(std::string body, int status = 200);
   static Reply error(ApiError error);
+  /// A 302 to `location`.
+  static Reply redirect(const std::string& location);
   /// An event stream: one write per piece (chat or completion shape), then "[DONE]".
   static Reply stream(const std::vector<std::string>& pieces, bool chat);
   /// An event stream made of the given raw writes.
