@@ -1,0 +1,35 @@
+#include "session/debug_block.h"
+
+#include "app/globals.h"
+#include "console/ask.h"
+#include "console/log.h"
+#include "console/term_color.h"
+
+namespace Corvala {
+
+namespace {
+
+constexpr Term::Color debug_text_color{255, 225, 0};
+
+std::string debug_label() {
+  return Term::fg_color(Log::choice_color) + "<Debug Reference> " + Term::fg_color(Term::Color::Name::Default);
+}
+
+}  // namespace
+
+void print_bot_name(bool chat_model) {
+  Log::print(Term::fg_color(Log::bot_color) + bot_prefix + (chat_model ? ": " : ":"), false, false);
+}
+
+void show_debug_block(const std::string& full_initial, bool chat_model) {
+  Log::print("\n" + debug_label() + Term::fg_color(debug_text_color) + "Constructed initial prompt:\n----------\n" +
+                 full_initial + "\n----------",
+             true, true);
+  Log::print(debug_label() + "Press " + Term::fg_color(Log::key_color) + "Enter" +
+                 Term::fg_color(Term::Color::Name::Default) + " to continue: ",
+             false, true);
+  util::read_line();
+  print_bot_name(chat_model);
+}
+
+}  // namespace Corvala

@@ -1,0 +1,54 @@
+#include "session/prompt_files.h"
+
+#include <filesystem>
+
+#include "app/globals.h"
+#include "config/config.h"
+#include "console/log.h"
+#include "file/file.h"
+
+namespace Corvala {
+
+namespace {
+
+std::filesystem::path prompt_path(const std::string& name) {
+  return std::filesystem::path(config::global_config.initial_prompt_folder) / (name + prompt_extension);
+}
+
+void report(const std::string& action, const file::file_error& e) {
+  Log::error(action + Log::quoted_path(e.path()));
+  Log::error(std::string("Reason: ") + e.what());
+}
+
+}  // namespace
+
+bool p_default_prompt() {
+  const std::string& name = config::global_config.default_prompt_name;
+  const auto path = prompt_path(name);
+  if (file::exists(path)) return p_load_prompt(name);
+
+  Log::info("Creating default prompt file: " + Log::quoted_path(path));
+  try {
+    file::write_text(config::global_config.initial_prompt, path);
+  } catch (const file::file_error& e) {
+    report("Error creating file: ", e);
+    return false;
+  }
+  Log::info("Default prompt file processing completed.");
+  return true;
+}
+
+bool p_load_prompt(const std::string& name) {
+  const auto path = prompt_path(name);
+  Log::info("Loading prompt file: " + Log::quoted_path(path));
+  try {
+    config::global_config.initial_prompt = file::read_text(path);
+  } catch (const file::file_error& e) {
+    report("Error reading prompt file: ", e);
+    return false;
+  }
+  Log::info("Prompt file loading completed.");
+  return true;
+}
+
+}  // namespace Corvala

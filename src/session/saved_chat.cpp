@@ -1,0 +1,98 @@
+#include "session/saved_chat.h"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/globals.h"
+#include "config/config.h"
+#include "console/log.h"
+#include "file/file.h"
+#include "memory/exchange_history.h"
+
+namespace Corvala {
+
+namespace {
+
+std::filesystem::path saved_chat_path(const std::string& name) {
+  return std::filesystem::path(config::global_config.saved_chat_folder) / (name + json_extension);
+}
+
+void report(const std::string& action, const std::filesystem::path& path, const std::string& reason) {
+  Log::error(action + Log::quoted_path(path));
+  Log::error("Reason: " + reason);
+}
+
+}  // namespace
+
+std::string saved_chat_text(const std::string& initial, const chat::ExchangeHistory& history) {
+  const nlohmann::json chat = {{"histories", history.to_json()}, {"initial", initial}};
+  // A prompt file in a legacy encoding must not make the save fail and lose the chat.
+  return chat.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool p_load_saved(const std::string& name) {
+  const auto path = saved_chat_path(name);
+  if (!file::exists(path)) {
+    Log::error("Saved chat file does not exist: " + Log::quoted_path(path));
+    return false;
+  }
+  Log::info("Reading saved chat file: " + Log::quoted_path(path));
+
+  std::string text;
+  try {
+    text = file::read_text(path);
+  } catch (const file::file_error& e) {
+    report("Error reading saved chat file: ", e.path(), e.what());
+    return false;
+  }
+
+  nlohmann::json chat;
+  try {
+    chat = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    report("Error parsing saved chat file: ", path, e.what());
+    return false;
+  }
+
+  if (!chat.is_object() || !chat.contains("initial") || !chat["initial"].is_string()) {
+    report("Error reading saved chat file: ", path, "initial is not a string.");
+    return false;
+  }
+  config::global_config.initial_prompt = chat["initial"].get<std::string>();
+
+  if (!chat.contains("histories")) {
+    report("Error reading saved chat file: ", path, "histories is not found.");
+    return false;
+  }
+  const auto& histories = chat["histories"];
+  if (!histories.is_null()) {
+    try {
+      config::global_config.chat_history = std::make_shared<chat::ExchangeHistory>(histories);
+    } catch (const std::exception& e) {
+      report("Error reading saved chat file: ", path, e.what());
+      return false;
+    }
+  }
+
+  Log::info("Saved chat file reading completed.");
+  return true;
+}
+
+bool p_save_chat(const std::string& name) {
+  const auto path = saved_chat_path(name);
+  Log::info("Saving chat to file: " + Log::quoted_path(path));
+  try {
+    file::write_text(saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history),
+                     path);
+  } catch (const file::file_error& e) {
+    report("Error saving chat to file: ", e.path(), e.what());
+    return false;
+  }
+  Log::info("Chat saved to file: " + Log::quoted_path(path));
+  return true;
+}
+
+}  // namespace Corvala

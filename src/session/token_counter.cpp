@@ -1,0 +1,77 @@
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/ask.h"
+#include "console/line_editor.h"
+#include "console/log.h"
+#include "session/command_handlers.h"
+#include "session/token_display.h"
+#include "tokenizer/encoding.h"
+
+namespace Corvala::detail {
+
+namespace {
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+EncodingKind chosen_encoding(const std::string& answer) {
+  if (answer == "2") return P50K_BASE;
+  if (answer == "3") return P50K_EDIT;
+  if (answer == "4") return R50K_BASE;
+  return CL100K_BASE;
+}
+
+void with_carriage_returns(std::string& text) {
+  const std::string marker = carriage_return_marker;
+  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    text.replace(at, marker.size(), "\r");
+  }
+}
+
+}  // namespace
+
+CommandResult count_tokens(const CommandContext&) {
+  // The counter's own input history, kept for the run.
+  static std::vector<std::string> history;
+  try {
+    std::string text = line_editor::read("> ", history);
+    with_carriage_returns(text);
+
+    Log::print("[" + choice("1") + " = " + choice("CL100K_BASE") + ", " + choice("2") + " = " + choice("P50K_BASE") +
+                   ", " + choice("3") + " = " + choice("P50K_EDIT") + ", " + choice("4") + " = " +
+                   choice("R50K_BASE") + "]\nChoose the tokenizer(" + choice("1") + "/" + choice("2") + "/" +
+                   choice("3") + "/" + choice("4") + "), press " + key("Enter") + " directly to use " +
+                   choice("1") + ": ",
+               false, true);
+    const EncodingKind kind = chosen_encoding(util::read_line());
+
+    const std::int64_t start = now_ms();
+    const auto encoding = shared_encoding(kind);
+    const std::vector<int> tokens = encoding->encode(text, {}, {"all"});
+    const std::int64_t end = now_ms();
+
+    p_show_token_texts(tokens, *encoding);
+    std::cout << "Token count: " << tokens.size() << "\nTime used: " << (end - start) << "ms" << std::endl;
+
+    Log::print("Please choose whether you want to show the token numbers or run the next cycle.\n(Input " +
+                   choice("y") + " to show the token numbers, " + choice("n") + " to run the next cycle, press " +
+                   key("Enter") + " directly to run the next cycle): ",
+               false, true);
+    if (lower_case(util::read_line()) == "y") {
+      p_show_token_numbers(tokens);
+      p_wait_for_enter();
+    }
+  } catch (const std::exception& e) {
+    Log::error(std::string("\nAn error occurred while getting input: ") + e.what());
+    p_wait_for_enter();
+  }
+  return CommandResult::HANDLED;
+}
+
+}  // namespace Corvala::detail

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/sigint_handler.h"
+#include "common/temp_dir.h"
+#include "config/api_keys.h"
+#include "config/config.h"
+#include "server/api_server.h"
+#include "session/chat_loop.h"
+#include "session_child.h"
+
+namespace session_test {
+
+inline const std::string kAnswer = "Hello! This is the fake OpenAI server.";
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The chat loop in a child on a pseudo-terminal, talking to a local API
+/// server, with its program folder in a temporary folder. The child starts
+/// from the prompt "Prompt" and an empty history.
+class ChatLoopTest : public ::testing::Test {
+ protected:
+  using Setup = std::function<void(config::Config&)>;
+
+  void SetUp() override { std::filesystem::create_directory(folder_ / "saved"); }
+
+  void start(Setup setup = {}, std::vector<std::string> keys = {"sk-test"}) {
+    const std::string url = server_.base_url();
+    child_.emplace(run_in(folder_.path(), [url, setup, keys] {
+      auto& config = config::global_config;
+      config.api_base_url = url;
+      config.initial_prompt = "Prompt";
+      api::set_keys(keys);
+      if (setup) setup(config);
+      std::signal(SIGINT, sigint_handler);
+      Corvala::start_loop();
+      return 0;
+    }));
+    screen_.emplace(*child_);
+  }
+
+  /// Waits until the line editor starts again (it asks for the cursor
+  /// position first), then types `keys` (Enter included when `enter`).
+  void type(const std::string& keys, bool enter = true) {
+    ++editors_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child_->cursor_queries() < editors_) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no input editor; the screen shows:\n"
+                                                             << screen_->unread();
+      child_->read_for(std::chrono::milliseconds(10));
+    }
+    child_->write(keys + (enter ? test::keys::enter : ""));
+  }
+
+  ::testing::AssertionResult shows(const std::string& text) { return screen_->wait_for(text); }
+
+  /// Answers a question of a plain line read once its end has appeared.
+  void answer(const std::string& question_end, const std::string& line) {
+    ASSERT_TRUE(shows(question_end));
+    child_->write(line + test::keys::enter);
+  }
+
+  void press_enter_for_next_cycle() { answer("Press Enter to run the next cycle: ", ""); }
+
+  /// The conversation as the last redraw shows it, up to the input line.
+  std::string last_screen() const {
+    const std::string& raw = child_->output();
+    const auto at = raw.rfind("\x1b[3J");
+    return at == std::string::npos ? "" : test::plain_text(raw.substr(at));
+  }
+
+  /// Waits for the next redraw to show the conversation `text` and the input line.
+  ::testing::AssertionResult redraws(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const int editors = editors_ + 1;
+    while (child_->cursor_queries() < editors) {
+      if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "no new input editor";
+      child_->read_for(std::chrono::milliseconds(10));
+    }
+    const std::string screen = last_screen();
+    if (screen.starts_with(text + "\n")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen shows:\n" << screen;
+  }
+
+  /// Ctrl+C at the input, then Enter at the save question: the chat ends.
+  void stop() {
+    type(test::keys::ctrl_c, false);
+    answer(" to skip): ", "");
+    EXPECT_TRUE(shows("Corvala Stopped."));
+    EXPECT_EQ(child_->wait_exit(), 0);
+  }
+
+  std::vector<test::RecordedRequest> requests_to(const std::string& path) const {
+    std::vector<test::RecordedRequest> found;
+    for (auto& request : server_.requests()) {
+      if (request.path == path) found.push_back(request);
+    }
+    return found;
+  }
+
+  /// The "input" arrays of the embeddings requests, in order.
+  std::vector<nlohmann::json> embedded() const {
+    std::vector<nlohmann::json> inputs;
+    for (const auto& request : requests_to("/v1/embeddings")) inputs.push_back(request.json()["input"]);
+    return inputs;
+  }
+
+  test::ApiServer server_;
+  test::TempDir folder_;
+  std::optional<test::Pty> child_;
+  std::optional<Screen> screen_;
+  int editors_ = 0;
+};
+
+}  // namespace session_test
