@@ -1,1 +1,1 @@
-# corvala_add_test(docqa ${CMAKE_CURRENT_LIST_DIR}/..._test.cpp)
+corvala_add_test(docqa ${CMAKE_CURRENT_LIST_DIR}/docqa_test.cpp)
