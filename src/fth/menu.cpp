@@ -1,7 +1,88 @@
 #include "fth/menu.h"
 
-namespace fth {
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 
-void menu(const config::Config&) {}
+#include "console/ask.h"
+#include "console/log.h"
+#include "console/term_color.h"
+#include "fth/convert.h"
+#include "fth/files.h"
+#include "fth/fine_tunes.h"
+#include "fth/merge.h"
+#include "fth/upload.h"
+
+namespace fth {
+namespace {
+
+struct Command {
+  std::string_view word;
+  void (*run)(const config::Config&);
+};
+
+constexpr std::string_view kQuit = "q";
+
+// "ub" is not offered in the prompt but works like the others.
+constexpr Command kCommands[] = {
+    {"c", [](const config::Config&) { convert(); }},
+    {"u", upload},
+    {"ub", upload_binary},
+    {"v", view},
+    {"d", delete_},
+    {"dl", download},
+    {"m", [](const config::Config&) { merge(); }},
+    {"cf", create_fine_tune},
+    {"lf", list_fine_tunes},
+    {"rf", retrieve_fine_tune},
+    {"cn", cancel_fine_tune},
+    {"dm", delete_model},
+};
+
+std::string choice(std::string_view answer) {
+  return Term::fg_color(Log::choice_color) + std::string(answer) + Term::fg_color(Term::Color::Name::Default);
+}
+
+std::string menu_prompt() {
+  return "Please choose whether you want to convert source, upload file,\nview files, delete files, download "
+         "file, merge files,\ncreate a new fine tune task, list fine tune tasks,\nretrieve a fine tune task, "
+         "cancel a fine tune task,\nor delete a fine tuned model.\n(Input " +
+         choice("c") + " for convert, " + choice("u") + " for upload, " + choice("v") + " for view,\n " +
+         choice("d") + " for delete, " + choice("dl") + " for download, " + choice("m") + " for merge,\n " +
+         choice("cf") + " for create fine tune, " + choice("lf") + " for list fine tunes,\n " + choice("rf") +
+         " for retrieve fine tune, " + choice("cn") + " for cancel fine tune,\n " + choice("dm") +
+         " for delete model, " + choice(kQuit) + " for quit): ";
+}
+
+// The menu's answer, lower-cased; nullopt at the end of input, which ends the
+// helper like "q" instead of the whole program.
+std::optional<std::string> read_command() {
+  if (std::cin.peek() == std::char_traits<char>::eof()) return std::nullopt;
+  std::string line = util::read_line();
+  std::transform(line.begin(), line.end(), line.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return line;
+}
+
+}  // namespace
+
+void menu(const config::Config& config) {
+  for (;;) {
+    Log::print(menu_prompt(), false, true);
+    const auto line = read_command();
+    if (!line || *line == kQuit) break;
+    const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [&](const Command& c) { return c.word == *line; });
+    if (command == std::end(kCommands)) {
+      Log::warning("Invalid input, please try again.");
+      continue;
+    }
+    command->run(config);
+  }
+  Log::print_stop_line("Fine tune helper stopped.", false);
+}
 
 }  // namespace fth

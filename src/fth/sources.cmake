@@ -1,10 +1,21 @@
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/api_response.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/convert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/delete.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/download.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_record.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fine_tune_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_name.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_fine_tunes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/merge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/merge_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nkpr_scn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/source_type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/task_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/training.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/upload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view.cpp
 )

@@ -1,0 +1,87 @@
+#include "fth/convert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/globals.h"
+#include "console/ask.h"
+#include "console/log.h"
+#include "console/term_color.h"
+#include "file/file.h"
+#include "fth/folders.h"
+#include "fth/json_name.h"
+#include "fth/source_type.h"
+
+namespace fth {
+namespace {
+
+// The chat layout frames each prompt with the conversation's speaker labels.
+std::string user_label() { return user_prefix + ": "; }
+std::string bot_label() { return bot_prefix + ":"; }
+
+std::string ask_source_type() {
+  std::cout << "Please enter the source type.\n(" << std::flush;
+  std::string names;
+  for (int type = 0; type < static_cast<int>(SourceType::UNKNOWN); ++type) {
+    names += Term::fg_color(Log::choice_color) + source_type_name(static_cast<SourceType>(type)) +
+             Term::fg_color(Term::Color::Name::Default);
+  }
+  Log::print(names + "): ", false, true);
+  return util::read_line();
+}
+
+bool ask_chat_layout() {
+  std::string answer = util::ask_line("Do you want to use the chat format(" + user_label() + "and " + bot_label() +
+                                      ")? (y/n): ");
+  std::transform(answer.begin(), answer.end(), answer.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return answer != "n";
+}
+
+}  // namespace
+
+void convert() {
+  if (!ensure_folder(finetune_folder)) return;
+  std::string stem = with_json_extension(util::ask_line("Please enter the source's filename you want to load: "));
+  stem.resize(stem.size() - json_extension.size());
+  const auto source_path = finetune_folder / (stem + json_extension);
+  Log::info("Loading source from file: " + Log::quoted_path(source_path));
+  std::string source;
+  try {
+    source = file::read_text(source_path);
+  } catch (const file::file_error& e) {
+    Log::error("Error reading source file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return;
+  }
+
+  const std::string type = ask_source_type();
+  const bool chat = ask_chat_layout();
+  Log::info("Converting source...");
+  const std::string prefix = chat ? user_label() : "";
+  const std::string suffix = chat ? "\n" + bot_label() : "";
+  std::string converted;
+  try {
+    converted = convert_source(source, to_source_type(type), prefix, suffix).dump(2);
+  } catch (const std::exception& e) {
+    Log::error(std::string("Error converting source: ") + e.what());
+    return;
+  }
+
+  const auto output_path = finetune_folder / (stem + "_converted" + json_extension);
+  Log::info("Writing converted source to file: " + Log::quoted_path(output_path));
+  try {
+    file::write_text(converted, output_path);
+  } catch (const file::file_error& e) {
+    Log::error("Error writing converted source file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return;
+  }
+  Log::info("Conversion completed.");
+}
+
+}  // namespace fth

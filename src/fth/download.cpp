@@ -1,0 +1,48 @@
+#include <nlohmann/json.hpp>
+
+#include "api/check_error.h"
+#include "console/log.h"
+#include "file/file.h"
+#include "fth/files.h"
+#include "fth/folders.h"
+#include "fth/request.h"
+
+namespace fth {
+
+void download(const config::Config& config) {
+  if (!ensure_folder(download_folder)) return;
+  static constexpr detail::Question kQuestions[] = {
+      {"Please enter the file's ID you want to download.\n(Note: It's the ID, NOT the filename): ",
+       "Error: File ID cannot be empty."},
+      {"Please enter the filename you want to save as: ", "Error: Filename cannot be empty."},
+  };
+  const auto answers = detail::ask_all(kQuestions);
+  if (!answers) return;
+  const auto& id = (*answers)[0];
+  const auto& name = (*answers)[1];
+
+  const auto body = detail::send(
+      config, {.method = detail::Method::get, .path = "/v1/files/" + detail::path_segment(id) + "/content"},
+      {.progress = "Downloading file...", .failure = "\nError downloading file: ", .progress_line_end = false});
+  if (!body) return;
+
+  // Training files are JSONL, which is not one JSON value; only a body that
+  // parses can be the API's error object.
+  const auto value = nlohmann::json::parse(*body, nullptr, false);
+  if (!value.is_discarded()) {
+    api::APIKeyStatus status{};
+    if (api::check_error(value, status, true)) return;
+  }
+
+  const auto path = download_folder / name;
+  try {
+    file::write_binary(std::vector<char>(body->begin(), body->end()), path);
+  } catch (const file::file_error& e) {
+    Log::error("\nError saving file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return;
+  }
+  Log::info("\nDownload completed.");
+}
+
+}  // namespace fth

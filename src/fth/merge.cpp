@@ -1,0 +1,81 @@
+#include "fth/merge.h"
+
+#include <iostream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/globals.h"
+#include "console/ask.h"
+#include "console/line_editor.h"
+#include "console/log.h"
+#include "file/file.h"
+#include "fth/folders.h"
+#include "fth/json_name.h"
+#include "fth/merge_names.h"
+
+namespace fth {
+namespace {
+
+// The names typed for earlier merges, recalled with Up; kept for the run only.
+std::vector<std::string>& merge_history() {
+  static std::vector<std::string> history;
+  return history;
+}
+
+// Appends the elements of one converted source; false after printing why it cannot.
+bool append_source(const std::filesystem::path& path, nlohmann::json& merged) {
+  Log::info("Loading converted source from file: " + Log::quoted_path(path));
+  std::string text;
+  try {
+    text = file::read_text(path);
+  } catch (const file::file_error& e) {
+    Log::error("Error reading file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return false;
+  }
+  nlohmann::json source;
+  try {
+    source = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    Log::error(std::string("Error parsing converted source: ") + e.what());
+    return false;
+  }
+  if (!source.is_array()) {
+    Log::error("Error parsing converted source: Converted source is not an array.");
+    return false;
+  }
+  for (auto& element : source) merged.push_back(std::move(element));
+  return true;
+}
+
+}  // namespace
+
+void merge() {
+  std::cout << "Please enter the filenames you want to merge(Note: Separate each filename with newline).\n"
+            << std::flush;
+  const std::string text = line_editor::read("> ", merge_history());
+  auto merged = nlohmann::json::array();
+  for (const auto& name : detail::split_names(text)) {
+    if (!append_source(finetune_folder / with_json_extension(name), merged)) return;
+  }
+
+  const std::string name = util::ask_line("Please enter the filename you want to save as: ");
+  if (name.empty()) {
+    Log::error("Error: Filename cannot be empty.");
+    return;
+  }
+  // The typed name is used as it stands: "all.json" becomes "all.json.json".
+  const auto path = finetune_folder / (name + json_extension);
+  Log::info("Writing merged converted source to file: " + Log::quoted_path(path));
+  try {
+    file::write_text(merged.dump(2), path);
+  } catch (const file::file_error& e) {
+    Log::error("Error writing merged converted source file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return;
+  }
+  Log::info("Merging completed.");
+}
+
+}  // namespace fth

@@ -1,0 +1,78 @@
+#include "fth/upload.h"
+
+#include <stdexcept>
+
+#include "app/globals.h"
+#include "console/ask.h"
+#include "console/log.h"
+#include "file/file.h"
+#include "fth/api_response.h"
+#include "fth/folders.h"
+#include "fth/json_name.h"
+#include "fth/request.h"
+#include "fth/training.h"
+
+namespace fth {
+namespace {
+
+void send_upload(const config::Config& config, detail::Upload upload, const detail::Texts& texts) {
+  detail::Request request{.method = detail::Method::post, .path = "/v1/files"};
+  request.upload = std::move(upload);
+  const auto body = detail::send(config, request, texts);
+  if (!body) return;
+  print_api_response(*body);
+  Log::info("Upload completed.");
+}
+
+}  // namespace
+
+void upload(const config::Config& config) {
+  std::string stem =
+      with_json_extension(util::ask_line("Please enter the converted source's filename you want to upload: "));
+  stem.resize(stem.size() - json_extension.size());
+  const auto path = finetune_folder / (stem + json_extension);
+  Log::info("Loading converted source from file: " + Log::quoted_path(path));
+  std::string source;
+  try {
+    source = file::read_text(path);
+  } catch (const file::file_error& e) {
+    Log::error("Error reading converted source file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return;
+  }
+
+  Log::info("Converting converted source to JSONL format...");
+  std::string training;
+  try {
+    training = training_text(source);
+  } catch (const std::invalid_argument& e) {
+    Log::error(std::string("Error parsing converted source: ") + e.what());
+    return;
+  }
+
+  send_upload(config, {std::vector<char>(training.begin(), training.end()), stem + ".jsonl", "application/json"},
+              {.progress = "Uploading converted source...", .failure = "Error uploading converted source: "});
+}
+
+void upload_binary(const config::Config& config) {
+  const std::string name = util::ask_line(
+      "Please enter the full filename you want to upload.\n(Note: You need to enter the file extension as well): ");
+  if (name.empty()) {
+    Log::error("Filename cannot be empty.");
+    return;
+  }
+  const auto path = finetune_folder / name;
+  Log::info("Loading file: " + Log::quoted_path(path));
+  std::vector<char> bytes;
+  try {
+    bytes = file::read_binary(path);
+  } catch (const file::file_error& e) {
+    Log::error("Error reading file: " + Log::quoted_path(e.path()));
+    Log::error(std::string("Reason: ") + e.what());
+    return;
+  }
+  send_upload(config, {std::move(bytes), name, ""},
+              {.progress = "Uploading file...", .failure = "Error uploading file: "});
+}
+
+}  // namespace fth

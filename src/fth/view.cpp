@@ -1,0 +1,56 @@
+#include <iostream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "console/log.h"
+#include "console/term_color.h"
+#include "fth/file_record.h"
+#include "fth/files.h"
+#include "fth/request.h"
+#include "memory/time_text.h"
+
+namespace fth {
+namespace {
+
+std::string record_line(const FileRecord& record) {
+  return Term::fg_color(Log::choice_color) + record.id + Term::fg_color(Term::Color::Name::Default) + ": " +
+         record.filename + " " + size_text(record.bytes) + "  " + util::time_text(record.created_at * 1000) +
+         "  " + record.status;
+}
+
+}  // namespace
+
+void view(const config::Config& config) {
+  const auto body =
+      detail::send(config, {.method = detail::Method::get, .path = "/v1/files"},
+                   {.progress = "Getting file list from API...", .failure = "Error getting file list from API: "});
+  if (!body) return;
+  nlohmann::json answer;
+  try {
+    answer = nlohmann::json::parse(*body);
+  } catch (const nlohmann::json::exception& e) {
+    Log::error(std::string("Error parsing API response: ") + e.what());
+    return;
+  }
+  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) {
+    Log::error("Error: API response's data field is not an array.");
+    return;
+  }
+  const auto& files = answer["data"];
+  if (files.empty()) {
+    Log::warning("You don't have any files.");
+  } else {
+    std::cout << "Your files:\n" << std::flush;
+    for (const auto& element : files) {
+      try {
+        Log::print(record_line(to_file_record(element)));
+      } catch (const std::invalid_argument& e) {
+        Log::error(e.what());
+      }
+    }
+  }
+  Log::info("Getting file list completed.");
+}
+
+}  // namespace fth
