@@ -1,7 +1,162 @@
 #include "app/start_menu.h"
 
+#include <cctype>
+#include <csignal>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/key_check.h"
+#include "app/banner.h"
+#include "app/globals.h"
+#include "app/sigint_handler.h"
+#include "config/api_keys.h"
+#include "config/config.h"
+#include "config/config_dialogue.h"
+#include "console/ask.h"
+#include "console/log.h"
+#include "console/term_color.h"
+#include "doc/create_docqa.h"
+#include "file/file.h"
+#include "fth/menu.h"
+#include "session/chat_loop.h"
+#include "session/prompt_files.h"
+#include "session/saved_chat.h"
+#include "translator/run_translator.h"
+
 namespace Corvala {
 
-void pre_settings() {}
+namespace {
+
+std::string in_color(const std::string& text, const Term::Color& color) {
+  return Term::fg_color(color) + text + Term::fg_color(Term::Color::Name::Default);
+}
+
+std::string choice(const std::string& letter) { return in_color(letter, Log::choice_color); }
+
+const std::string& menu_text() {
+  static const std::string text =
+      "Please choose whether you want to load the initial prompt,\nload the saved chat history, load the saved "
+      "document Q&A,\ncreate a new document Q&A, enter fine tune helper,\nor translate texts.\n(Input " +
+      choice("i") + " for initial, " + choice("s") + " for saved, " + choice("d") + " for load doc Q&A,\n " +
+      choice("c") + " for create new doc Q&A, " + choice("f") + " for fine tune helper, " + choice("t") +
+      " for translator,\n or press " + in_color("Enter", Log::key_color) + " directly to use initial): ";
+  return text;
+}
+
+std::string without_ending(std::string name, const std::string& ending) {
+  if (name.ends_with(ending)) name.erase(name.size() - ending.size());
+  return name;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool load_configuration() {
+  try {
+    config::global_config.load(Log::print_config_load_msg);
+  } catch (const std::exception& e) {
+    Log::error(std::string("Error loading config file: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+bool create_folders() {
+  const config::Config& config = config::global_config;
+  Log::info("Creating folders...");
+  try {
+    const std::vector<std::filesystem::path> created = file::create_directories(std::vector<std::filesystem::path>{
+        config.initial_prompt_folder, config.saved_chat_folder, config.document_qa_folder});
+    for (const std::filesystem::path& folder : created) Log::info("Created folder: " + Log::quoted_path(folder));
+  } catch (const std::exception& e) {
+    Log::error(std::string("Error creating folders: ") + e.what());
+    return false;
+  }
+  Log::info("Creating folders completed.");
+  return true;
+}
+
+void ensure_api_key() {
+  if (api::has_key()) return;
+  api::set_key(api::ask_for_key(config::global_config.api_base_url));
+  p_save_config();
+}
+
+// Each mode answers whether the chat loop is to start afterwards.
+bool initial_prompt_mode() {
+  Log::print("Please enter the initial prompt's filename you want to load.\n(Press " + in_color("Enter", Log::key_color) +
+                 " to use default): ",
+             false);
+  const std::string name = without_ending(util::read_line(), prompt_extension);
+  return name.empty() || p_load_prompt(name);
+}
+
+bool saved_chat_mode() {
+  Log::print("Please enter the saved chat history's filename you want to load: ", false);
+  return p_load_saved(without_ending(util::read_line(), json_extension));
+}
+
+bool saved_docqa_mode() {
+  Log::print("Please enter the document Q&A's filename you want to load: ", false);
+  const std::string name = without_ending(util::read_line(), json_extension);
+  try {
+    config::global_config.load_docQA(name, Log::print_document_msg);
+  } catch (const std::exception& e) {
+    Log::error(std::string("Error loading document Q&A file: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+bool fine_tune_mode() {
+  fth::menu(config::global_config);
+  return false;
+}
+
+bool translator_mode() {
+  translator::run_translator(config::global_config);
+  return false;
+}
+
+struct Mode {
+  const char* answer;
+  bool (*run)();
+};
+
+const Mode modes[] = {
+    {"", initial_prompt_mode},     {"i", initial_prompt_mode}, {"s", saved_chat_mode}, {"d", saved_docqa_mode},
+    {"c", p_create_docQA},         {"f", fine_tune_mode},      {"t", translator_mode},
+};
+
+const Mode& choose_mode() {
+  for (;;) {
+    Log::print(menu_text(), false);
+    const std::string answer = lower_case(util::read_line());
+    for (const Mode& mode : modes)
+      if (answer == mode.answer) return mode;
+    Log::warning("Invalid input, please try again.");
+  }
+}
+
+}  // namespace
+
+void pre_settings() {
+  Log::print_gradient(banner(), {{255, 15, 125}, {125, 40, 255}}, true);
+  Log::print("\n\n", false);
+
+  if (!load_configuration() || !create_folders() || !p_default_prompt()) return;
+  ensure_api_key();
+
+  if (!choose_mode().run()) return;
+
+  // From here on Ctrl+C cancels a running request instead of ending the program.
+  std::signal(SIGINT, sigint_handler);
+  start_loop();
+}
 
 }  // namespace Corvala

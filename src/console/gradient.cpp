@@ -61,7 +61,8 @@ void print_gradient(const std::string& text, const std::vector<Term::RGB>& color
     return;
   }
   if (n / (m - 1) <= 1) {
-    for (std::size_t i = 0; i + 1 < n; ++i) print_colored(text.substr(i, 1), colors[std::min(i, m - 1)], false);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      print_colored(text.substr(i, 1), colors[std::min(i, m - 1)], false);
     print_colored(text.substr(n - 1), colors[m - 1], false);
     return;
   }
@@ -74,7 +75,8 @@ void print_gradient(const std::string& text, const std::vector<Term::RGB>& color
       const std::vector<Term::RGB> gradient = make_gradient(colors, count);
       print_lines(lines, [&](std::size_t i) { return gradient[i]; });
     } else {
-      print_lines(lines, [&](std::size_t i) { return i + 1 == count ? colors[m - 1] : colors[std::min(i, m - 1)]; });
+      print_lines(lines,
+                  [&](std::size_t i) { return i + 1 == count ? colors[m - 1] : colors[std::min(i, m - 1)]; });
     }
     return;
   }

@@ -25,7 +25,9 @@ void print_colored(const std::string& text, const Term::Color& color, bool newli
 }
 
 void error(const std::string& text, bool newline) { print_colored(text, Term::Color::Name::Red, newline); }
-void warning(const std::string& text, bool newline) { print_colored(text, Term::Color::Name::Yellow, newline); }
+void warning(const std::string& text, bool newline) {
+  print_colored(text, Term::Color::Name::Yellow, newline);
+}
 void info(const std::string& text, bool newline) { print_colored(text, Term::Color::Name::Gray, newline); }
 
 std::string quoted_path(const std::filesystem::path& path) {

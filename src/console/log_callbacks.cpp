@@ -21,6 +21,8 @@ void print_config_load_msg(const LogMsg<std::filesystem::path>& msg) {
   }
 }
 
-void print_document_msg(const LogMsg<std::filesystem::path>& msg) { print_with_label(msg, "Document file: "); }
+void print_document_msg(const LogMsg<std::filesystem::path>& msg) {
+  print_with_label(msg, "Document file: ");
+}
 
 }  // namespace Log

@@ -26,8 +26,8 @@ std::string sgr(int first, const Color& color) {
   // 38 / 48 select an extended foreground / background colour.
   const std::string extended = "\033[" + std::to_string(first + 8);
   if (truecolor())
-    return extended + ";2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) +
-           "m";
+    return extended + ";2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" +
+           std::to_string(rgb.b) + "m";
   return extended + ";5;" + std::to_string(palette_index(rgb)) + "m";
 }
 

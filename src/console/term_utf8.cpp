@@ -74,7 +74,8 @@ std::string utf32_to_utf8(std::u32string_view text) {
 }
 
 std::size_t calc_cursor_move(std::string_view line, std::size_t column, int direction) {
-  if (column < 1 || column > line.size() + 1) throw Exception("calc_cursor_move: cursor position out of range.");
+  if (column < 1 || column > line.size() + 1)
+    throw Exception("calc_cursor_move: cursor position out of range.");
   utf8_to_utf32(line);  // the steps below trust the byte structure
   std::size_t i = column - 1;
   if (direction > 0 && i < line.size()) {

@@ -16,6 +16,7 @@ namespace file::detail {
 /// new file cannot be created, "File cannot be written." when writing, flushing
 /// or renaming fails; the new file is removed then and the old one is untouched.
 void replace_file(const std::filesystem::path& full, const char* data, std::size_t size,
-                  const std::filesystem::path& given, std::optional<std::filesystem::perms> mode = std::nullopt);
+                  const std::filesystem::path& given,
+                  std::optional<std::filesystem::perms> mode = std::nullopt);
 
 }  // namespace file::detail

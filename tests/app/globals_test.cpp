@@ -26,7 +26,8 @@ TEST(SigintHandler, CtrlCAtTheTerminalSetsTheFlagAndTheProcessGoesOn) {
     for (int round = 0; round < 2; ++round) {
       sigint_flag.exchange(false);
       std::cout << "ready" << std::endl;
-      for (int i = 0; i < 500 && !sigint_flag.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int i = 0; i < 500 && !sigint_flag.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       // Give a second Ctrl+C of the same round time to land.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       const int first = cancel_on_sigint(0, 0, 0, 0);

@@ -31,7 +31,8 @@ TEST(ReadLine, GivesTheLineWithoutItsLineFeedAndNothingTrimmed) {
     ASSERT_TRUE(pty.wait_for("]\r\n"));
   }
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(test::plain_text(pty.output()), "  spaced out  \n[  spaced out  ]\n\n[]\ntab\there\n[tab\there]\n");
+  EXPECT_EQ(test::plain_text(pty.output()),
+            "  spaced out  \n[  spaced out  ]\n\n[]\ntab\there\n[tab\there]\n");
 }
 
 TEST(ReadLine, EndOfInputEndsTheProgramWithStatusZero) {
@@ -138,8 +139,14 @@ TEST(Ask, QuestionCanBeAPrintingFunction) {
   test::Pty pty = test::Pty::run(
       [] {
         const std::string name = util::ask(
-            [] { Log::print("Press " + Term::fg_color(Log::key_color) + "Enter" + Term::fg_color(Term::Color::Name::Default) + ": ", false); },
-            [](const std::string& line) -> util::Checked<std::string> { return line.empty() ? "default" : line; });
+            [] {
+              Log::print("Press " + Term::fg_color(Log::key_color) + "Enter" +
+                             Term::fg_color(Term::Color::Name::Default) + ": ",
+                         false);
+            },
+            [](const std::string& line) -> util::Checked<std::string> {
+              return line.empty() ? "default" : line;
+            });
         std::cout << name << std::endl;
       },
       truecolor());
@@ -162,10 +169,12 @@ TEST(Ask, EndOfInputEndsTheProgramInsteadOfAskingForever) {
 }
 
 TEST(AskHidden, AnswersAreNotEchoedAndRefusalsAskAgain) {
-  test::Pty pty = test::Pty::run([] {
-    const int n = util::ask_hidden("Key: ", count_check);
-    std::cout << "n=" << n << std::endl;
-  }, truecolor());
+  test::Pty pty = test::Pty::run(
+      [] {
+        const int n = util::ask_hidden("Key: ", count_check);
+        std::cout << "n=" << n << std::endl;
+      },
+      truecolor());
   ASSERT_TRUE(pty.wait_for("Key: "));
   pty.write("x\r");
   ASSERT_TRUE(pty.wait_for("Key: "));

@@ -114,8 +114,8 @@ TEST(PrintGradient, PiecesAndTheirColours) {
        "aa\nbb\ncc",
        {red, blue},
        true,
-       fg(255, 0, 0) + "aa" + kReset + "\r\n" + fg(127, 0, 127) + "bb" + kReset + "\r\n" + fg(0, 0, 255) + "cc" +
-           kReset},
+       fg(255, 0, 0) + "aa" + kReset + "\r\n" + fg(127, 0, 127) + "bb" + kReset + "\r\n" + fg(0, 0, 255) +
+           "cc" + kReset},
       {"by line, one line: the first colour", "abcdef", {red, blue}, true, fg(255, 0, 0) + "abcdef" + kReset},
       {"by line, fewer lines than steps: key colours, the last line in the last",
        "ab\ncd",

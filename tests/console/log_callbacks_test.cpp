@@ -23,13 +23,15 @@ TEST(LogCallbacks, LinesForEachLevelAndPath) {
     std::string expected;
   };
   const Case cases[] = {
-      {"config, information with path", Log::print_config_msg, Msg(0, "Saving config to file...", "config.json"),
+      {"config, information with path", Log::print_config_msg,
+       Msg(0, "Saving config to file...", "config.json"),
        gray("Saving config to file...") + gray("Config file: " + kPath)},
       {"config, error level printed as information", Log::print_config_msg, Msg(2, "Config saved."),
        gray("Config saved.")},
       {"load, information without path", Log::print_config_load_msg, Msg(0, "Config loaded."),
        gray("Config loaded.")},
-      {"load, information with path", Log::print_config_load_msg, Msg(0, "Loading config file...", "config.json"),
+      {"load, information with path", Log::print_config_load_msg,
+       Msg(0, "Loading config file...", "config.json"),
        gray("Loading config file...") + gray("Config file: " + kPath)},
       {"load, error", Log::print_config_load_msg,
        Msg(2, "Config file does not exist, creating new config file..."),

@@ -41,7 +41,8 @@ TEST(Log, MessageKindsWriteColourTextResetAndLineEnd) {
        "\033[38;2;125;225;255mp" + kReset + "\r\n"},
       {"plain print", [] { Log::print("text"); }, "text" + kReset + "\r\n"},
       // The colour that the text set stays active for whatever is written next.
-      {"print without reset or line end", [] {
+      {"print without reset or line end",
+       [] {
          Log::print("\033[31mred", false, false);
          std::cout << "still red" << std::flush;
        },
@@ -55,7 +56,8 @@ TEST(Log, MessageKindsWriteColourTextResetAndLineEnd) {
 }
 
 TEST(Log, RgbFallsBackToThePaletteWithoutTrueColour) {
-  EXPECT_EQ(printed([] { Log::print_colored("k", Log::key_color, false); }, nullptr), "\033[38;5;81mk" + kReset);
+  EXPECT_EQ(printed([] { Log::print_colored("k", Log::key_color, false); }, nullptr),
+            "\033[38;5;81mk" + kReset);
   EXPECT_EQ(printed([] { Log::print_colored("k", Log::key_color, false); }, "24bit"),
             "\033[38;2;70;200;255mk" + kReset);
 }
@@ -77,7 +79,8 @@ TEST(Log, RefusesWithoutATerminalAndWritesNothing) {
     }
   });
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(pty.output(), "caught: The terminal is not attached to a TTY and therefore can't catch user input.\r\n");
+  EXPECT_EQ(pty.output(),
+            "caught: The terminal is not attached to a TTY and therefore can't catch user input.\r\n");
 }
 
 }  // namespace

@@ -62,11 +62,11 @@ TEST_F(ColorTermTest, EscapeStringsOfCodesAndRgb) {
     const char* bg;
   };
   const Case cases[] = {
-      {Term::Color::Name::Red, "\033[31m", "\033[41m\033[K"},       // normal colour
-      {Term::Color::Name::Yellow, "\033[33m", "\033[43m\033[K"},    // normal colour
-      {Term::Color::Name::Default, "\033[39m", "\033[49m\033[K"},   // the terminal's default
-      {Term::Color::Name::Gray, "\033[90m", "\033[100m\033[K"},     // bright black
-      {Term::Color::Name::BrightWhite, "\033[97m", "\033[107m\033[K"},  // last bright code
+      {Term::Color::Name::Red, "\033[31m", "\033[41m\033[K"},                // normal colour
+      {Term::Color::Name::Yellow, "\033[33m", "\033[43m\033[K"},             // normal colour
+      {Term::Color::Name::Default, "\033[39m", "\033[49m\033[K"},            // the terminal's default
+      {Term::Color::Name::Gray, "\033[90m", "\033[100m\033[K"},              // bright black
+      {Term::Color::Name::BrightWhite, "\033[97m", "\033[107m\033[K"},       // last bright code
       {Term::Color(0, 0, 0), "\033[38;2;0;0;0m", "\033[48;2;0;0;0m\033[K"},  // RGB lower bound
       {Term::Color(255, 200, 0), "\033[38;2;255;200;0m", "\033[48;2;255;200;0m\033[K"},
   };
@@ -90,16 +90,16 @@ TEST(PaletteIndex, NearestCubeOrGreyEntry) {
     int index;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 16},          // cube corner, black
-      {{255, 255, 255}, 231},   // cube corner, white
-      {{255, 0, 0}, 196},       // pure red
-      {{128, 128, 128}, 244},   // mid grey: the grey ramp (128) beats the cube (135)
-      {{8, 8, 8}, 232},         // first grey
-      {{238, 238, 238}, 255},   // last grey
-      {{255, 200, 0}, 220},     // the choice colour: #ffd700
-      {{125, 225, 255}, 117},   // the path colour: #87d7ff
-      {{70, 200, 255}, 81},     // the key colour: #5fd7ff
-      {{95, 135, 175}, 67},     // exactly on cube levels
+      {{0, 0, 0}, 16},         // cube corner, black
+      {{255, 255, 255}, 231},  // cube corner, white
+      {{255, 0, 0}, 196},      // pure red
+      {{128, 128, 128}, 244},  // mid grey: the grey ramp (128) beats the cube (135)
+      {{8, 8, 8}, 232},        // first grey
+      {{238, 238, 238}, 255},  // last grey
+      {{255, 200, 0}, 220},    // the choice colour: #ffd700
+      {{125, 225, 255}, 117},  // the path colour: #87d7ff
+      {{70, 200, 255}, 81},    // the key colour: #5fd7ff
+      {{95, 135, 175}, 67},    // exactly on cube levels
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rgb.r) + "," + std::to_string(c.rgb.g) + "," + std::to_string(c.rgb.b));

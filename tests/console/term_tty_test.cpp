@@ -249,7 +249,8 @@ TEST(QueryCursor, GivesUpWhenTheTerminalDoesNotAnswer) {
       },
       options);
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(pty.output(), "\033[6nCouldn't get the cursor position: the terminal did not answer. in time\r\n");
+  EXPECT_EQ(pty.output(),
+            "\033[6nCouldn't get the cursor position: the terminal did not answer. in time\r\n");
 }
 
 TEST(QueryCursor, SkipsKeysTypedBeforeTheAnswer) {

@@ -13,14 +13,14 @@ TEST(Utf8ToUtf32, DecodesEveryLength) {
     std::u32string code_points;
   };
   const Case cases[] = {
-      {"", U""},                                  // empty
-      {"abc", U"abc"},                            // ASCII
-      {"\xC3\xA9", U"\u00E9"},                    // two bytes: é
-      {"\xE2\x82\xAC", U"\u20AC"},                // three bytes: €
-      {"\xF0\x9F\x98\x80", U"\U0001F600"},        // four bytes: 😀
-      {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},        // the last code point
-      {"\xEF\xBF\xBF", U"\uFFFF"},                // last of the basic plane
-      {"a\xC2\x80z", U"a\u0080z"},                // the smallest two-byte value
+      {"", U""},                                           // empty
+      {"abc", U"abc"},                                     // ASCII
+      {"\xC3\xA9", U"\u00E9"},                             // two bytes: é
+      {"\xE2\x82\xAC", U"\u20AC"},                         // three bytes: €
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},                 // four bytes: 😀
+      {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},                 // the last code point
+      {"\xEF\xBF\xBF", U"\uFFFF"},                         // last of the basic plane
+      {"a\xC2\x80z", U"a\u0080z"},                         // the smallest two-byte value
       {std::string("\0x", 2), std::u32string(U"\0x", 2)},  // NUL is a character
   };
   for (const Case& c : cases) {
@@ -38,21 +38,21 @@ TEST(Utf8ToUtf32, RejectsInvalidText) {
     const std::string& message;
   };
   const Case cases[] = {
-      {"\x80", invalid},                  // a continuation byte alone
-      {"a\xBF" "b", invalid},             // stray continuation in the middle
-      {"\xC0\xAF", invalid},              // overlong two-byte form of '/'
-      {"\xC1\xBF", invalid},              // overlong lead C1
-      {"\xE0\x80\xAF", invalid},          // overlong three-byte form
-      {"\xF0\x80\x80\xAF", invalid},      // overlong four-byte form
-      {"\xED\xA0\x80", invalid},          // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", invalid},      // past U+10FFFF
-      {"\xF5\x80\x80\x80", invalid},      // lead byte F5
-      {"\xFF", invalid},                  // never in UTF-8
-      {"\xC3" "A", invalid},              // lead followed by a non-continuation
-      {"\xE2\x82" "x", invalid},          // three-byte cut by ASCII
-      {"\xC3", short_text},               // text ends after a lead byte
-      {"ab\xE2\x82", short_text},         // text ends inside a three-byte form
-      {"\xF0\x9F\x98", short_text},       // text ends inside a four-byte form
+      {"\x80", invalid},              // a continuation byte alone
+      {"a\277b", invalid},            // stray continuation in the middle
+      {"\xC0\xAF", invalid},          // overlong two-byte form of '/'
+      {"\xC1\xBF", invalid},          // overlong lead C1
+      {"\xE0\x80\xAF", invalid},      // overlong three-byte form
+      {"\xF0\x80\x80\xAF", invalid},  // overlong four-byte form
+      {"\xED\xA0\x80", invalid},      // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", invalid},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", invalid},  // lead byte F5
+      {"\xFF", invalid},              // never in UTF-8
+      {"\303A", invalid},             // lead followed by a non-continuation
+      {"\342\202x", invalid},         // three-byte cut by ASCII
+      {"\xC3", short_text},           // text ends after a lead byte
+      {"ab\xE2\x82", short_text},     // text ends inside a three-byte form
+      {"\xF0\x9F\x98", short_text},   // text ends inside a four-byte form
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
@@ -67,7 +67,9 @@ TEST(Utf8ToUtf32, RejectsInvalidText) {
 
 TEST(CalcCursorMove, StepsOverWholeCharacters) {
   // Bytes: a(1) é(2-3) €(4-6) 😀(7-10) b(11), end at 12.
-  const std::string line = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";
+  const std::string line =
+      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+      "b";
   struct Case {
     std::size_t column;
     int direction;
@@ -104,10 +106,10 @@ TEST(CalcCursorMove, RejectsColumnsOutsideTheLineAndInvalidText) {
     const char* message;
   };
   const Case cases[] = {
-      {"abc", 0, "calc_cursor_move: cursor position out of range."},  // before the first column
-      {"abc", 5, "calc_cursor_move: cursor position out of range."},  // past the end + 1
-      {"", 2, "calc_cursor_move: cursor position out of range."},     // empty line
-      {"a\xFF", 1, "Invalid byte in UTF8 encoded string."},           // invalid byte elsewhere
+      {"abc", 0, "calc_cursor_move: cursor position out of range."},    // before the first column
+      {"abc", 5, "calc_cursor_move: cursor position out of range."},    // past the end + 1
+      {"", 2, "calc_cursor_move: cursor position out of range."},       // empty line
+      {"a\xFF", 1, "Invalid byte in UTF8 encoded string."},             // invalid byte elsewhere
       {"a\xE2\x82", 1, "Expected more bytes in UTF8 encoded string."},  // cut character
   };
   for (const Case& c : cases) {

@@ -17,13 +17,13 @@ TEST_F(FileOps, ReadTextTurnsEveryLineEndIntoLf) {
     std::string text;
   };
   const Case cases[] = {
-      {"a\r\nb\r\n", "a\nb\n"},          // CR LF
-      {"a\rb\r", "a\nb\n"},              // lone CR
-      {"a\r\nb\rc\n", "a\nb\nc\n"},      // a mix
-      {"\r\r\n", "\n\n"},                // CR before CR LF
-      {"\n\r", "\n\n"},                  // LF CR is two line ends
-      {"", ""},                          // empty file
-      {"no line end", "no line end"},    // nothing to change
+      {"a\r\nb\r\n", "a\nb\n"},        // CR LF
+      {"a\rb\r", "a\nb\n"},            // lone CR
+      {"a\r\nb\rc\n", "a\nb\nc\n"},    // a mix
+      {"\r\r\n", "\n\n"},              // CR before CR LF
+      {"\n\r", "\n\n"},                // LF CR is two line ends
+      {"", ""},                        // empty file
+      {"no line end", "no line end"},  // nothing to change
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.stored));
@@ -42,11 +42,11 @@ TEST_F(FileOps, ReadFailuresCarryTheGivenPath) {
     const char* message;
   };
   const Case cases[] = {
-      {"missing.txt", "File does not exist or is not a regular file."},    // nothing there
-      {"folder", "File does not exist or is not a regular file."},         // a folder
+      {"missing.txt", "File does not exist or is not a regular file."},        // nothing there
+      {"folder", "File does not exist or is not a regular file."},             // a folder
       {"missing/inner.txt", "File does not exist or is not a regular file."},  // missing parent
-      {"/dev/null", "File does not exist or is not a regular file."},      // a device
-      {"/proc/self/mem", "File cannot be read."},                          // opens, then fails to read
+      {"/dev/null", "File does not exist or is not a regular file."},          // a device
+      {"/proc/self/mem", "File cannot be read."},                              // opens, then fails to read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -77,7 +77,8 @@ TEST_F(FileOps, WriteReplacesTheWholeContent) {
 
 TEST_F(FileOps, WriteFailsToOpenWhereNoFileCanBeMade) {
   std::filesystem::create_directory(dir / "folder");
-  for (const std::filesystem::path& p : {std::filesystem::path("missing/x.txt"), std::filesystem::path("folder")}) {
+  for (const std::filesystem::path& p :
+       {std::filesystem::path("missing/x.txt"), std::filesystem::path("folder")}) {
     SCOPED_TRACE(p);
     try {
       file::write_text("data", p);
@@ -123,8 +124,11 @@ TEST_F(FileOps, PermissionFailuresOfOpenAndStatus) {
   const std::string closed = (dir / "closed/inside.txt").string();
   EXPECT_EQ(test::plain_text(pty.output()),
             "secret.txt: File cannot be opened.\n"
-            "closed/inside.txt: filesystem error: status: Permission denied [" + closed + "]\n"
-            "filesystem_error " + std::to_string(EACCES) + "\n");
+            "closed/inside.txt: filesystem error: status: Permission denied [" +
+                closed +
+                "]\n"
+                "filesystem_error " +
+                std::to_string(EACCES) + "\n");
 }
 
 TEST_F(FileOps, ExistsAnswersForFilesAndFolders) {

@@ -47,7 +47,8 @@ TEST_F(Replace, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     }
   });
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(test::plain_text(pty.output()), "chat.json: File cannot be written.\nchat.json: File cannot be written.\n");
+  EXPECT_EQ(test::plain_text(pty.output()),
+            "chat.json: File cannot be written.\nchat.json: File cannot be written.\n");
   EXPECT_EQ(content_of("chat.json"), "old content");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"chat.json"});
 }
@@ -79,9 +80,9 @@ TEST_F(Replace, PermissionsAreThoseOfAPlainCreateOrOfTheOldFile) {
     unsigned result;
   };
   const Case cases[] = {
-      {"new file, umask 022", 022, -1, -1, 0644},          // as open(..., 0666) gives
-      {"new file, umask 077", 077, -1, -1, 0600},          // the umask applies
-      {"old file's mode is kept", 022, 0640, -1, 0640},    // not the create mode
+      {"new file, umask 022", 022, -1, -1, 0644},        // as open(..., 0666) gives
+      {"new file, umask 077", 077, -1, -1, 0600},        // the umask applies
+      {"old file's mode is kept", 022, 0640, -1, 0640},  // not the create mode
       {"old private file stays private", 000, 0600, -1, 0600},
       {"given mode over a wider old file", 022, 0644, 0600, 0600},  // for secrets
       {"given mode, umask not applied", 077, -1, 0640, 0640},

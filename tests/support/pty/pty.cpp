@@ -117,7 +117,8 @@ Pty Pty::exec(const std::filesystem::path& program, const std::vector<std::strin
   return Pty(pid, master, options);
 }
 
-Pty::Pty(pid_t pid, int master, const PtyOptions& options) : pid_(pid), master_(master), cursor_(options.cursor) {}
+Pty::Pty(pid_t pid, int master, const PtyOptions& options)
+    : pid_(pid), master_(master), cursor_(options.cursor) {}
 
 Pty::Pty(Pty&& other) noexcept
     : pid_(other.pid_),
@@ -184,7 +185,8 @@ bool Pty::pump(std::chrono::milliseconds timeout) {
       write("\033[" + std::to_string(cursor_->first) + ";" + std::to_string(cursor_->second) + "R");
   }
   // A query cut by the end of the buffer is found on the next read.
-  if (output_.size() >= kQuery.size() - 1) scanned_ = std::max(scanned_, output_.size() - (kQuery.size() - 1));
+  if (output_.size() >= kQuery.size() - 1)
+    scanned_ = std::max(scanned_, output_.size() - (kQuery.size() - 1));
   return true;
 }
 
@@ -198,9 +200,10 @@ bool Pty::pump(std::chrono::milliseconds timeout) {
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0 || closed_) {
-      return ::testing::AssertionFailure() << (closed_ ? "the terminal closed" : "timed out") << " waiting for \""
-                                           << visible(text) << "\"; output after the last match:\n"
-                                           << visible(output_.substr(mark_));
+      return ::testing::AssertionFailure()
+             << (closed_ ? "the terminal closed" : "timed out") << " waiting for \"" << visible(text)
+             << "\"; output after the last match:\n"
+             << visible(output_.substr(mark_));
     }
     pump(std::min(left, std::chrono::milliseconds(50)));
   }
@@ -233,7 +236,8 @@ int Pty::wait_exit(std::chrono::milliseconds timeout) {
       status_ = -1;
       return -1;
     }
-    if (!pump(std::min(left, std::chrono::milliseconds(20)))) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!pump(std::min(left, std::chrono::milliseconds(20))))
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   // What the child wrote just before it ended is still in the terminal's buffer.
   for (;;) {
@@ -280,7 +284,8 @@ std::string strip_escapes(std::string_view text) {
       while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x3F) ++i;
       if (i < text.size()) ++i;  // the final byte
     } else if (kind == ']') {
-      while (i < text.size() && text[i] != '\a' && !(text[i] == '\033' && i + 1 < text.size() && text[i + 1] == '\\'))
+      while (i < text.size() && text[i] != '\a' &&
+             !(text[i] == '\033' && i + 1 < text.size() && text[i + 1] == '\\'))
         ++i;
       if (i < text.size()) i += text[i] == '\a' ? 1 : 2;
     } else if (kind >= 0x20 && kind <= 0x2F) {

@@ -44,12 +44,12 @@ inline constexpr const char* paste_end = "\x1b[201~";
 
 /// The terminal's input modes as the child left them (read from the master side).
 struct TerminalModes {
-  bool canonical = false;  // ICANON
-  bool echo = false;       // ECHO
-  bool signals = false;    // ISIG
-  bool cr_to_nl = false;   // ICRNL
+  bool canonical = false;     // ICANON
+  bool echo = false;          // ECHO
+  bool signals = false;       // ISIG
+  bool cr_to_nl = false;      // ICRNL
   bool flow_control = false;  // IXON
-  bool extended = false;   // IEXTEN
+  bool extended = false;      // IEXTEN
 };
 
 struct PtyOptions {
