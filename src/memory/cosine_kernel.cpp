@@ -16,7 +16,7 @@ namespace {
 // sums instead; each product is still rounded to single precision before it
 // is widened, and each square is exact in double.
 
-void dot_and_squares_portable(const float* a, const float* b, std::size_t n, DotAndSquares& out) {
+DotAndSquares dot_and_squares_portable(const float* a, const float* b, std::size_t n) {
   double dot[4] = {};
   double squares[4] = {};
   std::size_t i = 0;
@@ -32,7 +32,7 @@ void dot_and_squares_portable(const float* a, const float* b, std::size_t n, Dot
     dot[0] += static_cast<double>(product);
     squares[0] += static_cast<double>(a[i]) * static_cast<double>(a[i]);
   }
-  out = {(dot[0] + dot[1]) + (dot[2] + dot[3]), (squares[0] + squares[1]) + (squares[2] + squares[3])};
+  return {(dot[0] + dot[1]) + (dot[2] + dot[3]), (squares[0] + squares[1]) + (squares[2] + squares[3])};
 }
 
 double sum_of_squares_portable(const float* a, std::size_t n) {
@@ -56,8 +56,7 @@ double sum_of_squares_portable(const float* a, std::size_t n) {
 // 16 elements per step: two 8-float products, widened in four halves into
 // four dot accumulators, and the candidate widened the same way for four
 // square accumulators, so that no add waits on the one before it.
-[[gnu::target("avx2,fma")]] void dot_and_squares_avx2(const float* a, const float* b, std::size_t n,
-                                                      DotAndSquares& out) {
+[[gnu::target("avx2,fma")]] DotAndSquares dot_and_squares_avx2(const float* a, const float* b, std::size_t n) {
   __m256d dot0 = _mm256_setzero_pd(), dot1 = dot0, dot2 = dot0, dot3 = dot0;
   __m256d sq0 = dot0, sq1 = dot0, sq2 = dot0, sq3 = dot0;
   std::size_t i = 0;
@@ -97,7 +96,7 @@ double sum_of_squares_portable(const float* a, std::size_t n) {
     dot += static_cast<double>(product);
     squares += static_cast<double>(a[i]) * static_cast<double>(a[i]);
   }
-  out = {dot, squares};
+  return {dot, squares};
 }
 
 [[gnu::target("avx2,fma")]] double sum_of_squares_avx2(const float* a, std::size_t n) {
@@ -120,24 +119,22 @@ bool has_avx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_support
 
 }  // namespace
 
-DotAndSquares dot_and_squares(const float* candidate, const float* target, std::size_t n) {
-  DotAndSquares sums;
+const std::vector<Kernel>& available_kernels() {
+  static const std::vector<Kernel> kernels = [] {
+    std::vector<Kernel> k = {{"portable", dot_and_squares_portable, sum_of_squares_portable}};
 #ifdef CORVALA_HAVE_AVX2_KERNEL
-  if (has_avx2()) {
-    dot_and_squares_avx2(candidate, target, n, sums);
-    return sums;
-  }
+    if (has_avx2()) k.push_back({"avx2", dot_and_squares_avx2, sum_of_squares_avx2});
 #endif
-  dot_and_squares_portable(candidate, target, n, sums);
-  return sums;
+    return k;
+  }();
+  return kernels;
 }
 
-double sum_of_squares(const float* values, std::size_t n) {
-#ifdef CORVALA_HAVE_AVX2_KERNEL
-  if (has_avx2()) return sum_of_squares_avx2(values, n);
-#endif
-  return sum_of_squares_portable(values, n);
+DotAndSquares dot_and_squares(const float* candidate, const float* target, std::size_t n) {
+  return available_kernels().back().dot_and_squares(candidate, target, n);
 }
+
+double sum_of_squares(const float* values, std::size_t n) { return available_kernels().back().sum_of_squares(values, n); }
 
 void check_cosine_arguments(const std::vector<float>& candidate, const std::vector<float>& target) {
   if (candidate.empty() || candidate.size() != target.size())

@@ -18,6 +18,17 @@ DotAndSquares dot_and_squares(const float* candidate, const float* target, std::
 /// The sum of the elements of `values` squared in double.
 double sum_of_squares(const float* values, std::size_t n);
 
+/// One implementation of the two sums above.
+struct Kernel {
+  const char* name;
+  DotAndSquares (*dot_and_squares)(const float* candidate, const float* target, std::size_t n);
+  double (*sum_of_squares)(const float* values, std::size_t n);
+};
+
+/// The kernels this processor can run, the portable one first and the one
+/// the two functions above use last; open so that each can be tested.
+const std::vector<Kernel>& available_kernels();
+
 /// Throws the cosine's std::invalid_argument unless `candidate` is non-empty
 /// and as long as `target`.
 void check_cosine_arguments(const std::vector<float>& candidate, const std::vector<float>& target);

@@ -1,5 +1,6 @@
 corvala_add_test(prompt
   ${CMAKE_CURRENT_LIST_DIR}/conversation_text_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cosine_kernel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cosine_similarity_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/find_similar_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/print_conversation_test.cpp
