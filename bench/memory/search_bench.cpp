@@ -62,7 +62,8 @@ const Pool& pool() {
 }
 
 int thread_count(std::int64_t arg) {
-  return arg == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : static_cast<int>(arg);
+  return arg == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
+                  : static_cast<int>(arg);
 }
 
 // Sums a large buffer on `threads` workers; the sum keeps the reads from
@@ -135,7 +136,8 @@ void ExchangeSearch(benchmark::State& state) {
   tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
   const bool search_response = true;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(prompt::async_find_similar(p.target, candidates, search_response));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(prompt::async_find_similar(p.target, candidates, search_response));
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
   state.counters["threads"] = threads;
@@ -149,7 +151,13 @@ void ExchangeSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MemoryRead)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryRead)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ExchangeSearch)
     ->ArgNames({"exchanges", "threads"})
     ->ArgsProduct({{10'000, 100'000, 200'000}, {1, 2, 0}})

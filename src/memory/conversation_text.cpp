@@ -23,8 +23,8 @@ std::string messages_to_text(const std::string& initial, const chat::Messages& m
 }
 
 std::string history_to_text(const std::string& initial, const chat::ExchangeHistory& history,
-                            const std::string& user_prefix, const std::string& bot_prefix, std::uint32_t count,
-                            bool colored, bool newline_after_response) {
+                            const std::string& user_prefix, const std::string& bot_prefix,
+                            std::uint32_t count, bool colored, bool newline_after_response) {
   return messages_to_text(initial, history.last(count)->to_messages(), user_prefix, bot_prefix, colored,
                           newline_after_response);
 }

@@ -20,7 +20,7 @@ std::string messages_to_text(const std::string& initial, const chat::Messages& m
 
 /// messages_to_text of the newest `count` exchanges of `history`.
 std::string history_to_text(const std::string& initial, const chat::ExchangeHistory& history,
-                            const std::string& user_prefix, const std::string& bot_prefix, std::uint32_t count,
-                            bool colored, bool newline_after_response);
+                            const std::string& user_prefix, const std::string& bot_prefix,
+                            std::uint32_t count, bool colored, bool newline_after_response);
 
 }  // namespace prompt

@@ -56,7 +56,8 @@ double sum_of_squares_portable(const float* a, std::size_t n) {
 // 16 elements per step: two 8-float products, widened in four halves into
 // four dot accumulators, and the candidate widened the same way for four
 // square accumulators, so that no add waits on the one before it.
-[[gnu::target("avx2,fma")]] DotAndSquares dot_and_squares_avx2(const float* a, const float* b, std::size_t n) {
+[[gnu::target("avx2,fma")]] DotAndSquares dot_and_squares_avx2(const float* a, const float* b,
+                                                               std::size_t n) {
   __m256d dot0 = _mm256_setzero_pd(), dot1 = dot0, dot2 = dot0, dot3 = dot0;
   __m256d sq0 = dot0, sq1 = dot0, sq2 = dot0, sq3 = dot0;
   std::size_t i = 0;
@@ -134,7 +135,9 @@ DotAndSquares dot_and_squares(const float* candidate, const float* target, std::
   return available_kernels().back().dot_and_squares(candidate, target, n);
 }
 
-double sum_of_squares(const float* values, std::size_t n) { return available_kernels().back().sum_of_squares(values, n); }
+double sum_of_squares(const float* values, std::size_t n) {
+  return available_kernels().back().sum_of_squares(values, n);
+}
 
 void check_cosine_arguments(const std::vector<float>& candidate, const std::vector<float>& target) {
   if (candidate.empty() || candidate.size() != target.size())

@@ -28,7 +28,9 @@ nlohmann::json to_chat_messages(const std::string& full_initial, const chat::Mes
   nlohmann::json result = nlohmann::json::array();
   result.push_back({{"role", model.starts_with("gpt-3.5") ? "user" : "system"}, {"content", initial}});
   for (const auto& [content, role] : messages) {
-    const char* name = role == chat::role::system ? "system" : role == chat::role::assistant ? "assistant" : "user";
+    const char* name = role == chat::role::system      ? "system"
+                       : role == chat::role::assistant ? "assistant"
+                                                       : "user";
     result.push_back({{"role", name}, {"content", content}});
   }
   return result;

@@ -44,11 +44,11 @@ TEST_F(ConversationText, MessagesWithAndWithoutColoursAndSpacing) {
       {false, false, "Start\nMe: rule\nMe: Hi, 100%?\nYou: Yes.\nMe: And now?"},
       {false, true, "Start\nMe: rule\nMe: Hi, 100%?\nYou: Yes.\n\nMe: And now?"},
       {true, false,
-       std::string("Start") + kUser + "\nMe: rule" + kUser + "\nMe: Hi, 100%?" + kBot + "\nYou: Yes." + kUser +
-           "\nMe: And now?"},
+       std::string("Start") + kUser + "\nMe: rule" + kUser + "\nMe: Hi, 100%?" + kBot + "\nYou: Yes." +
+           kUser + "\nMe: And now?"},
       {true, true,
-       std::string("Start") + kUser + "\nMe: rule" + kUser + "\nMe: Hi, 100%?" + kBot + "\nYou: Yes.\n" + kUser +
-           "\nMe: And now?"},
+       std::string("Start") + kUser + "\nMe: rule" + kUser + "\nMe: Hi, 100%?" + kBot + "\nYou: Yes.\n" +
+           kUser + "\nMe: And now?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "colored " << c.colored << ", newline " << c.newline_after_response);
@@ -71,11 +71,12 @@ TEST_F(ConversationText, HistoryWindowOfTheNewest) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, "P"},                                                                          // nothing
-      {1, "P\nMe: open"},                                                                // unanswered newest
-      {2, "P\nMe: three\nYou: re three\n\nMe: open"},                                    // the newest two
+      {0, "P"},                                        // nothing
+      {1, "P\nMe: open"},                              // unanswered newest
+      {2, "P\nMe: three\nYou: re three\n\nMe: open"},  // the newest two
       {4, "P\nMe: one\nYou: re one\n\nMe: two\nYou: re two\n\nMe: three\nYou: re three\n\nMe: open"},  // all
-      {100, "P\nMe: one\nYou: re one\n\nMe: two\nYou: re two\n\nMe: three\nYou: re three\n\nMe: open"},  // more
+      {100,
+       "P\nMe: one\nYou: re one\n\nMe: two\nYou: re two\n\nMe: three\nYou: re three\n\nMe: open"},  // more
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);

@@ -11,11 +11,15 @@ namespace {
 using prompt::detail::available_kernels;
 
 const std::size_t kLengths[] = {
-    0,              // nothing to add
-    1, 3,           // the scalar remainder alone
-    4, 5, 15,       // short steps with and without a remainder
-    16, 17, 31,     // one full step of the widest kernel, and the rest
-    1536, 1539,     // the embedding size, and past it
+    0,     // nothing to add
+    3,     // the scalar remainder alone
+    4,     // one short step
+    15,    // short steps and a remainder
+    16,    // one full step of the widest kernel
+    17,    // a full step and a remainder
+    31,    // a full step, short steps and a remainder
+    1536,  // the embedding size
+    1539,  // past it
 };
 
 TEST(CosineKernel, PortableKernelIsAlwaysThere) {

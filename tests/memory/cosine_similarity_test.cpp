@@ -46,9 +46,9 @@ TEST(CosineSimilarity, FourFifthsIsExactlyTheThreshold) {
 // cover the vector kernel's steps and each kind of remainder.
 TEST(CosineSimilarity, LongVectorsMatchTheClosedForm) {
   const std::size_t lengths[] = {
-      1, 3, 4, 5, 15, 16, 17, 31, 33,  // below, at and past each step of the kernel
-      1536,                            // the embedding size of the service
-      1537,                            // one more than that
+      1,    3, 4, 5, 15, 16, 17, 31, 33,  // below, at and past each step of the kernel
+      1536,                               // the embedding size of the service
+      1537,                               // one more than that
   };
   for (std::size_t n : lengths) {
     SCOPED_TRACE(n);

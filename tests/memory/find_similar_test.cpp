@@ -76,7 +76,9 @@ TEST(FindSimilarExchanges, ResponsesCountOnlyWhenAskedAndPresent) {
       // Response embeddings without a response text are not looked at.
       {"embeddings without response", exchange("a", {0, 1}, "", {1, 0}), true, {}},
       // Not searched, the response embeddings are not even checked for their size.
-      {"response of another size, not searched", exchange("a", {1, 0}, "answer", {1, 0, 0}), false,
+      {"response of another size, not searched",
+       exchange("a", {1, 0}, "answer", {1, 0, 0}),
+       false,
        {{"a", 1.0}}},
   };
   for (const Case& c : cases) {

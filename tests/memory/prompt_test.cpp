@@ -13,9 +13,7 @@ const std::string kHeader =
     "Me: is the prefix of the user, texts start with it are the user input\n"
     "You: is the prefix of your response, texts start with it are your response\n";
 
-chat::Messages conversation() {
-  return chat::Messages({{"Hi, 100%?", 1}, {"Yes.", 2}, {"And now?", 1}});
-}
+chat::Messages conversation() { return chat::Messages({{"Hi, 100%?", 1}, {"Yes.", 2}, {"And now?", 1}}); }
 
 TEST(ConversationHeader, NamesBothPrefixes) {
   EXPECT_EQ(prompt::conversation_header("Me", "You"), kHeader);
@@ -34,15 +32,13 @@ TEST(ToChatMessages, FirstMessageRoleFollowsTheModel) {
   const Case cases[] = {
       {"gpt-3.5-turbo", "user"},      // the family that follows system messages poorly
       {"gpt-3.5-turbo-16k", "user"},  // a longer name of that family
-      {"gpt-4", "system"},
-      {"gpt-4-32k", "system"},
-      {"text-davinci-003", "system"},
+      {"gpt-4", "system"},           {"gpt-4-32k", "system"}, {"text-davinci-003", "system"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     const auto messages = prompt::to_chat_messages("Be kind.\n", chat::Messages(), c.model, "Me", "You");
-    EXPECT_EQ(messages, nlohmann::json::parse(std::string(R"([{"role":")") + c.role +
-                                              R"(","content":"Be kind.\n"}])"));
+    EXPECT_EQ(messages,
+              nlohmann::json::parse(std::string(R"([{"role":")") + c.role + R"(","content":"Be kind.\n"}])"));
   }
 }
 

@@ -113,8 +113,9 @@ TEST_F(ExchangeReferences, OnlyTheTimeLineWhenNothingIsQuoted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::expect_prompt_with_time([&] { return build(c.history, c.max_reference_length, c.max_short_memory_length); },
-                                  "Be kind.\n", "");
+    test::expect_prompt_with_time(
+        [&] { return build(c.history, c.max_reference_length, c.max_short_memory_length); }, "Be kind.\n",
+        "");
   }
 }
 
@@ -151,7 +152,8 @@ class DocumentReferences : public test::TimeZoneTest {
   void SetUp() override {
     test::TimeZoneTest::SetUp();
     for (int i = 0; i < 9; ++i)
-      documents_.push_back(std::make_shared<doc::Document>("chunk " + std::to_string(i), std::vector<float>{0, 1}));
+      documents_.push_back(
+          std::make_shared<doc::Document>("chunk " + std::to_string(i), std::vector<float>{0, 1}));
     documents_[7] = std::make_shared<doc::Document>("the \"seventh\" chunk", scoring(0.99));
     documents_[2] = std::make_shared<doc::Document>("the second chunk", scoring(0.85));
     documents_[5] = std::make_shared<doc::Document>("the fifth chunk", scoring(0.9));
@@ -180,21 +182,25 @@ TEST_F(DocumentReferences, QuotesTheBestInDocumentOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.max_reference_length);
     test::expect_prompt_with_time(
-        [&] { return prompt::with_document_references("Answer from the snippets.\n", kTarget, documents_,
-                                                      c.max_reference_length); },
-        "Answer from the snippets.\n", std::string("\nDocuments for reference:\n\"\"\"\n") + c.block + "\n\"\"\"\n");
+        [&] {
+          return prompt::with_document_references("Answer from the snippets.\n", kTarget, documents_,
+                                                  c.max_reference_length);
+        },
+        "Answer from the snippets.\n",
+        std::string("\nDocuments for reference:\n\"\"\"\n") + c.block + "\n\"\"\"\n");
   }
 }
 
 TEST_F(DocumentReferences, OnlyTheTimeLineWhenNothingIsQuoted) {
   // A chunk of another size would fail a search: none runs with references off.
   documents_.push_back(std::make_shared<doc::Document>("other model", std::vector<float>{1, 0, 0}));
-  test::expect_prompt_with_time([&] { return prompt::with_document_references("P", kTarget, documents_, 0); }, "P",
-                                "");
+  test::expect_prompt_with_time([&] { return prompt::with_document_references("P", kTarget, documents_, 0); },
+                                "P", "");
   const std::vector<DocumentPtr> unrelated = {std::make_shared<doc::Document>("x", std::vector<float>{0, 1})};
-  test::expect_prompt_with_time([&] { return prompt::with_document_references("P", kTarget, unrelated, 4); }, "P",
+  test::expect_prompt_with_time([&] { return prompt::with_document_references("P", kTarget, unrelated, 4); },
+                                "P", "");
+  test::expect_prompt_with_time([&] { return prompt::with_document_references("P", kTarget, {}, 4); }, "P",
                                 "");
-  test::expect_prompt_with_time([&] { return prompt::with_document_references("P", kTarget, {}, 4); }, "P", "");
 }
 
 TEST_F(DocumentReferences, SearchErrorsPassThrough) {

@@ -43,7 +43,9 @@ void expect_prompt_with_time(Build build, const std::string& initial, const std:
   const std::string before = util::time_text(chat::current_time_stamp());
   const std::string text = build();
   const std::string after = util::time_text(chat::current_time_stamp());
-  const auto with = [&](const std::string& time) { return initial + "\nCurrent time: " + time + "\n" + rest; };
+  const auto with = [&](const std::string& time) {
+    return initial + "\nCurrent time: " + time + "\n" + rest;
+  };
   if (text != with(after)) {
     EXPECT_EQ(text, with(before));
   }
