@@ -1,3 +1,5 @@
-# Sources of the translator module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
+# Sources of the translator module.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/run_translator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/translate.cpp
 )

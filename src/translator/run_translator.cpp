@@ -1,0 +1,129 @@
+#include "translator/run_translator.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "config/config.h"
+#include "console/ask.h"
+#include "console/line_editor.h"
+#include "console/log.h"
+#include "console/number_answer.h"
+#include "console/term_color.h"
+#include "doc/split_text.h"
+#include "file/file.h"
+#include "translator/translate.h"
+
+namespace translator {
+
+namespace {
+
+std::string without_txt(std::string name) {
+  if (name.ends_with(prompt_extension)) name.erase(name.size() - prompt_extension.size());
+  return name;
+}
+
+auto not_empty(const char* warning) {
+  return [warning](const std::string& line) -> util::Checked<std::string> {
+    if (line.empty()) return util::Retry{warning};
+    return line;
+  };
+}
+
+auto positive_count(const char* not_positive_warning) {
+  return [not_positive_warning](const std::string& line) {
+    return util::check_positive_count(line, not_positive_warning);
+  };
+}
+
+void report(const std::string& action, const std::filesystem::path& path, const std::exception& e) {
+  Log::error(action + Log::quoted_path(path));
+  Log::error(std::string("Reason: ") + e.what());
+}
+
+std::string join_with_blanks(const std::vector<std::string>& pieces) {
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    joined += piece;
+    joined += ' ';
+  }
+  if (!joined.empty()) joined.pop_back();
+  return joined;
+}
+
+}  // namespace
+
+void run_translator(const config::Config& config) {
+  // The folder and the instructions' history stay as they were at the first
+  // run of the mode, for the rest of the program.
+  static const std::filesystem::path folder = config.document_qa_folder;
+  static std::vector<std::string> instruction_history;
+
+  const std::string name = without_txt(util::ask("Please enter the filename of the text file you want to translate: ",
+                                                 not_empty("The filename cannot be empty, please try again.")));
+  const std::filesystem::path source = folder / (name + prompt_extension);
+  std::string text;
+  try {
+    text = file::read_text(source);
+  } catch (const file::file_error& e) {
+    report("Error reading text file: ", e.path(), e);
+    return;
+  }
+
+  const std::string language =
+      util::ask("Please enter the target language: ", not_empty("The target language cannot be empty, please try again."));
+  Log::print("Please enter the additional instructions(Leave empty if there's none).");
+  const std::string instructions = line_editor::read("> ", instruction_history);
+
+  const std::int32_t chunk_size =
+      util::ask("Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 1500): ",
+                positive_count("The maximum number of tokens per chunk must be greater than 0, please try again."));
+  Log::info("Splitting file into chunks...");
+  std::vector<std::string> chunks;
+  try {
+    chunks = doc::split_text(text, static_cast<std::uint32_t>(chunk_size), false);
+  } catch (const std::exception& e) {
+    report("Error splitting text file: ", source, e);
+    return;
+  }
+
+  const std::int32_t connections =
+      util::ask("Please enter the maximum number of connections.\n(It's recommended to be around 500): ",
+                positive_count("The maximum number of connections must be greater than 0, please try again."));
+  Log::info("Translating...");
+  std::string translated;
+  try {
+    translated = join_with_blanks(
+        translate(chunks, language, instructions, static_cast<std::uint32_t>(connections), config));
+  } catch (const std::exception& e) {
+    report("Error translating text file: ", source, e);
+    return;
+  }
+
+  const std::filesystem::path output = util::ask(
+      [] {
+        Log::print("Please enter the filename you want to save the translated text as.\n(Press " +
+                       Term::fg_color(Log::key_color) + "Enter" + Term::fg_color(Term::Color::Name::Default) +
+                       " to use original_name_target_language.txt): ",
+                   false);
+      },
+      [&](const std::string& line) -> util::Checked<std::filesystem::path> {
+        const std::string output_name =
+            line.empty() ? name + "_" + language + prompt_extension : without_txt(line) + prompt_extension;
+        const std::filesystem::path path = folder / output_name;
+        try {
+          file::write_text(translated, path);
+        } catch (const file::file_error& e) {
+          report("Error saving translated text: ", e.path(), e);
+          return util::Retry{"An error occurred when saving the translated text, please try again."};
+        }
+        return path;
+      });
+  Log::info("Translated text saved successfully: " + Log::quoted_path(output));
+  Log::info("Translator finished.");
+}
+
+}  // namespace translator
