@@ -1,7 +1,5 @@
 #include "config/config.h"
 
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 
 #include "api/completion.h"
@@ -78,10 +76,8 @@ void Config::save(const LogCallback& log) const {
       {"space_between_exchanges", space_between_exchanges},
       {"debug_reference", debug_reference},
   };
-  file::write_text(j.dump(2), file_path);
-  // The file holds the API keys: only the owner may read it.
-  std::filesystem::permissions(file::resolve(file_path),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // The file holds the API keys: only the owner may read it, from its creation on.
+  file::write_text(j.dump(2), file_path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   send({0, "Config saved."});
 }
 

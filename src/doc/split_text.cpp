@@ -68,22 +68,29 @@ bool is_valid_utf8(std::string_view text) {
 
 bool has_non_blank(std::string_view text) { return text.find_first_not_of(' ') != std::string_view::npos; }
 
-// Every run of line feeds becomes one blank; whitespace is trimmed from both ends.
+// Every run of line feeds becomes one blank; whitespace is trimmed from both
+// ends. Trimming first gives the same text, since the runs turn whitespace
+// into whitespace, and leaves less to copy.
 std::string normalize_text(std::string_view text) {
+  static constexpr char kWhitespace[] = " \t\n\v\f\r";
+  const std::size_t first = text.find_first_not_of(kWhitespace);
+  if (first == std::string_view::npos) return {};
+  text = text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
+
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n') {
-      out.push_back(text[i]);
-    } else if (i == 0 || text[i - 1] != '\n') {
-      out.push_back(' ');
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t feed = text.find('\n', start);
+    if (feed == std::string_view::npos) {
+      out.append(text.substr(start));
+      break;
     }
+    out.append(text.substr(start, feed - start));
+    out.push_back(' ');
+    start = text.find_first_not_of('\n', feed);
   }
-  static constexpr char kWhitespace[] = " \t\n\v\f\r";
-  const std::size_t first = out.find_first_not_of(kWhitespace);
-  if (first == std::string::npos) return {};
-  const std::size_t last = out.find_last_not_of(kWhitespace);
-  return out.substr(first, last - first + 1);
+  return out;
 }
 
 }  // namespace
