@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
-#include <iostream>
 #include <vector>
 
 #include "api/check_error.h"
@@ -48,30 +47,25 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
 }
 
 std::string ask_for_key(const std::string& api_base_url) {
-  for (;;) {
-    std::cout << "Please enter your OpenAI API key: " << std::flush;
-    // The key is a secret: it is not shown while it is typed.
-    const std::string key = util::read_hidden_line();
+  // The key is a secret: it is not shown while it is typed.
+  return util::ask_hidden("Please enter your OpenAI API key: ", [&](const std::string& key) -> util::Checked<std::string> {
     switch (check_key(key, api_base_url)) {
       case APIKeyStatus::VALID:
         Log::info("API key is valid.");
         return key;
       case APIKeyStatus::EMPTY:
-        Log::warning("API key cannot be empty, please try again.");
-        break;
+        return util::Retry{"API key cannot be empty, please try again."};
       case APIKeyStatus::EXCEEDED_QUOTA:
-        Log::warning("This API key has exceeded its quota, please try again.");
-        break;
+        return util::Retry{"This API key has exceeded its quota, please try again."};
       case APIKeyStatus::INVALID:
-        Log::warning("API key is invalid, please try again.");
-        break;
+        return util::Retry{"API key is invalid, please try again."};
       case APIKeyStatus::UNKNOWN_ERROR:
-        Log::warning("API request failed, please try again.");
-        break;
+        return util::Retry{"API request failed, please try again."};
       case APIKeyStatus::RATE_LIMIT_REACHED:
         break;
     }
-  }
+    return util::Retry{""};
+  });
 }
 
 }  // namespace api

@@ -56,7 +56,8 @@ Reply not_found(const RecordedRequest& request) {
 
 ApiServer::ApiServer() : ApiServer(Options{}) {}
 
-ApiServer::ApiServer(Options options) : server_(std::make_unique<httplib::Server>()) {
+ApiServer::ApiServer(Options options)
+    : server_(std::make_unique<httplib::Server>()), keep_requests_(options.keep_requests) {
   const int threads = options.threads;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server_->set_keep_alive_timeout(options.keep_alive.count());
@@ -144,17 +145,23 @@ std::vector<RecordedRequest> ApiServer::requests() const {
 
 std::size_t ApiServer::request_count() const {
   std::lock_guard lock(mutex_);
-  return requests_.size();
+  return request_total_;
+}
+
+void ApiServer::set_observer(std::function<void(const RecordedRequest&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 bool ApiServer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+  return changed_.wait_for(lock, timeout, [&] { return request_total_ >= count; });
 }
 
 void ApiServer::clear_requests() {
   std::lock_guard lock(mutex_);
   requests_.clear();
+  request_total_ = 0;
 }
 
 bool ApiServer::pause(std::chrono::milliseconds delay) const {
@@ -165,11 +172,15 @@ bool ApiServer::pause(std::chrono::milliseconds delay) const {
 
 void ApiServer::handle(const httplib::Request& request, httplib::Response& response) {
   RecordedRequest recorded = record_of(request);
+  std::function<void(const RecordedRequest&)> observer;
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back(recorded);
+    if (keep_requests_) requests_.push_back(recorded);
+    ++request_total_;
+    observer = observer_;
   }
   changed_.notify_all();
+  if (observer) observer(recorded);
   send(answer(recorded), response);
 }
 

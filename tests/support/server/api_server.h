@@ -47,6 +47,8 @@ class ApiServer {
     int threads = 32;
     /// How long an idle kept-alive connection is held.
     std::chrono::seconds keep_alive{1};
+    /// Keep every request for requests(); a long-running server turns it off.
+    bool keep_requests = true;
   };
 
   ApiServer();
@@ -85,7 +87,11 @@ class ApiServer {
   EmbeddingTable& embeddings() { return embeddings_; }
   Resources& resources() { return resources_; }
 
+  /// Called on a server thread with every request as it arrives.
+  void set_observer(std::function<void(const RecordedRequest&)> observer);
+
   std::vector<RecordedRequest> requests() const;
+  /// How many requests arrived (also when they are not kept).
   std::size_t request_count() const;
   /// Waits until at least `count` requests have arrived; false on time-out.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -104,6 +110,9 @@ class ApiServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  bool keep_requests_ = true;
+  std::size_t request_total_ = 0;
+  std::function<void(const RecordedRequest&)> observer_;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

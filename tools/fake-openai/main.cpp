@@ -1,0 +1,144 @@
+// A local stand-in for the OpenAI API on 127.0.0.1, so that Corvala can be
+// tried without an account: set "api_base_url" in config.json to the address
+// it prints, and any key to a key it accepts.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "server/api_server.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: fake-openai [options]\n"
+    "Answers like the OpenAI API on 127.0.0.1 until it gets Ctrl+C or SIGTERM.\n"
+    "  --port N          listen on port N (default: a free port, printed at start)\n"
+    "  --answer TEXT     the streamed answer of every completion request\n"
+    "  --echo            answer with the last user message instead\n"
+    "  --event-delay MS  wait MS milliseconds between streamed words (default 40)\n"
+    "  --key KEY         accept only this key (repeat for several; default: any key)\n"
+    "  --threads N       serve at most N connections at once (default 64)\n"
+    "  --quiet           do not print a line per request\n"
+    "  --help            show this text\n";
+
+struct Settings {
+  int port = 0;
+  std::string answer;
+  bool echo = false;
+  int event_delay = 40;
+  std::vector<std::string> keys;
+  int threads = 64;
+  bool quiet = false;
+};
+
+bool to_int(const std::string& text, int low, int& value) {
+  try {
+    std::size_t used = 0;
+    const long parsed = std::stol(text, &used);
+    if (used != text.size() || parsed < low || parsed > 1000000) return false;
+    value = static_cast<int>(parsed);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Returns false (after saying why) when the arguments cannot be used.
+bool parse(int argc, char** argv, Settings& settings) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (option == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (option == "--echo") {
+      settings.echo = true;
+    } else if (option == "--quiet") {
+      settings.quiet = true;
+    } else if (option == "--port" && has_value) {
+      if (!to_int(argv[++i], 1, settings.port)) return std::cerr << "Invalid port: " << argv[i] << "\n", false;
+    } else if (option == "--event-delay" && has_value) {
+      if (!to_int(argv[++i], 0, settings.event_delay))
+        return std::cerr << "Invalid delay: " << argv[i] << "\n", false;
+    } else if (option == "--threads" && has_value) {
+      if (!to_int(argv[++i], 1, settings.threads))
+        return std::cerr << "Invalid thread count: " << argv[i] << "\n", false;
+    } else if (option == "--answer" && has_value) {
+      settings.answer = argv[++i];
+    } else if (option == "--key" && has_value) {
+      settings.keys.push_back(argv[++i]);
+    } else {
+      std::cerr << "Unknown or incomplete option: " << option << "\n" << kUsage;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string last_user_message(const test::RecordedRequest& request) {
+  const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_object() && body.contains("messages") && body["messages"].is_array()) {
+    for (auto it = body["messages"].rbegin(); it != body["messages"].rend(); ++it)
+      if (it->is_object() && it->value("role", "") == "user" && (*it)["content"].is_string())
+        return (*it)["content"];
+  }
+  if (body.is_object() && body.contains("prompt") && body["prompt"].is_string()) {
+    // The last "Me: " line of a completion prompt.
+    const std::string prompt = body["prompt"];
+    const std::size_t at = prompt.rfind("\nMe: ");
+    if (at != std::string::npos) {
+      const std::size_t end = prompt.find('\n', at + 1);
+      return prompt.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (!parse(argc, argv, settings)) return 2;
+
+  // Block the stop signals before the server starts its threads, so that they
+  // reach the sigwait below only.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  test::ApiServer::Options options;
+  options.port = settings.port;
+  options.threads = settings.threads;
+  options.keep_requests = false;
+  try {
+    test::ApiServer server(options);
+    server.set_event_delay(std::chrono::milliseconds(settings.event_delay));
+    if (settings.echo)
+      server.set_answer_function(
+          [](const test::RecordedRequest& request) { return "You said: " + last_user_message(request); });
+    else if (!settings.answer.empty())
+      server.set_answer(settings.answer);
+    if (!settings.keys.empty()) server.set_valid_keys(settings.keys);
+    if (!settings.quiet)
+      server.set_observer([](const test::RecordedRequest& request) {
+        std::cout << request.method << " " << request.path << std::endl;
+      });
+
+    std::cout << "Fake OpenAI API listening on " << server.base_url() << std::endl;
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    std::cout << "Stopping." << std::endl;
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
