@@ -1,0 +1,179 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/temp_dir.h"
+#include "config/api_keys.h"
+#include "config/config.h"
+#include "file/program_folder_testing.h"
+#include "pty/pty.h"
+#include "server/api_server.h"
+#include "translator/run_translator.h"
+
+namespace {
+
+using test::keys::enter;
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The translator's dialogue on a pseudo-terminal, with a program folder in a
+// temporary folder and a local server that "translates" by upper-casing.
+class RunTranslator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.set_answer_function([](const test::RecordedRequest& r) {
+      std::string text = r.json()["messages"].back()["content"];
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return text;
+    });
+  }
+
+  test::Pty start() {
+    return test::Pty::run([this] {
+      file::testing::set_program_folder(dir.path());
+      config::global_config.api_base_url = server.base_url();
+      api::set_keys({"sk-good"});
+      translator::run_translator(config::global_config);
+    });
+  }
+
+  // Answers the questions up to the save name.
+  void answer_up_to_save(test::Pty& pty, const std::string& name, const std::string& language) {
+    ASSERT_TRUE(pty.wait_for("Please enter the filename of the text file you want to translate: "));
+    pty.write(name + enter);
+    ASSERT_TRUE(pty.wait_for("Please enter the target language: "));
+    pty.write(language + enter);
+    ASSERT_TRUE(pty.wait_for("Please enter the additional instructions(Leave empty if there's none)."));
+    pty.write(std::string(enter));
+    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
+    pty.write("1500\r");
+    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 500): "));
+    pty.write("500\r");
+    ASSERT_TRUE(pty.wait_for("Translating..."));
+    ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
+  }
+
+  test::TempDir dir;
+  test::ApiServer server;
+};
+
+TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
+  write(dir / "documentQA" / "book.txt", "Hello world. Good night.");
+  test::Pty pty = start();
+  ASSERT_TRUE(pty.wait_for("you want to translate: "));
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("The filename cannot be empty, please try again."));
+  pty.write("book.txt\r");
+  ASSERT_TRUE(pty.wait_for("Please enter the target language: "));
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("The target language cannot be empty, please try again."));
+  pty.write("French\r");
+  ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
+  pty.write("Keep names.\r");
+
+  const struct {
+    const char* answer;
+    const char* warning;
+  } refused[] = {
+      {"", "The input cannot be empty, please try again."},
+      {"0", "The maximum number of tokens per chunk must be greater than 0, please try again."},
+      {"words", "The input is not a valid number or it's too large, please try again."},
+      {"   ", "The input is not a valid number or it's too large, please try again."},
+      {"2147483648", "The input is not a valid number or it's too large, please try again."},
+  };
+  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.answer);
+    pty.write(std::string(row.answer) + enter);
+    ASSERT_TRUE(pty.wait_for(row.warning));
+    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
+  }
+  pty.write("1500 tokens\r");
+  ASSERT_TRUE(pty.wait_for("Splitting file into chunks..."));
+  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 500): "));
+  pty.write("-3\r");
+  ASSERT_TRUE(pty.wait_for("The maximum number of connections must be greater than 0, please try again."));
+  pty.write("500\r");
+  ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
+  ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("Translated text saved successfully: "));
+  ASSERT_TRUE(pty.wait_for("\"documentQA/book_French.txt\""));
+  ASSERT_TRUE(pty.wait_for("Translator finished."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(read(dir / "documentQA" / "book_French.txt"), "HELLO WORLD. GOOD NIGHT.");
+  // The instructions reached the request.
+  const std::string instruction = server.requests().at(0).json()["messages"][0]["content"];
+  EXPECT_NE(instruction.find("Additional instructions:\n\"\"\"\nKeep names.\n\"\"\"\n"), std::string::npos);
+}
+
+TEST_F(RunTranslator, KeepsACapitalEndingAndAsksAgainAfterAFailedSave) {
+  write(dir / "documentQA" / "book.txt", "Hello.");
+  test::Pty pty = start();
+  answer_up_to_save(pty, "book", "German");
+  pty.write("missing/out\r");
+  ASSERT_TRUE(pty.wait_for("Error saving translated text: "));
+  ASSERT_TRUE(pty.wait_for("\"documentQA/missing/out.txt\""));
+  ASSERT_TRUE(pty.wait_for("Reason: File cannot be opened."));
+  ASSERT_TRUE(pty.wait_for("An error occurred when saving the translated text, please try again."));
+  ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
+  pty.write("out.TXT\r");
+  ASSERT_TRUE(pty.wait_for("\"documentQA/out.TXT.txt\""));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(read(dir / "documentQA" / "out.TXT.txt"), "HELLO.");
+}
+
+TEST_F(RunTranslator, AnEmptyFileGivesAnEmptyTranslationWithoutARequest) {
+  write(dir / "documentQA" / "empty.txt", "");
+  test::Pty pty = start();
+  answer_up_to_save(pty, "empty", "French");
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("Translator finished."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(read(dir / "documentQA" / "empty_French.txt"), "");
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
+  {
+    test::Pty pty = start();
+    ASSERT_TRUE(pty.wait_for("you want to translate: "));
+    pty.write("absent\r");
+    ASSERT_TRUE(pty.wait_for("Error reading text file: "));
+    ASSERT_TRUE(pty.wait_for("\"documentQA/absent.txt\""));
+    ASSERT_TRUE(pty.wait_for("Reason: File does not exist or is not a regular file."));
+    EXPECT_EQ(pty.wait_exit(), 0);
+  }
+  server.set_valid_keys({"sk-other"});
+  write(dir / "documentQA" / "book.txt", "Hello.");
+  test::Pty pty = start();
+  ASSERT_TRUE(pty.wait_for("you want to translate: "));
+  pty.write("book\r");
+  ASSERT_TRUE(pty.wait_for("target language: "));
+  pty.write("French\r");
+  ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("around 1500): "));
+  pty.write("1500\r");
+  ASSERT_TRUE(pty.wait_for("around 500): "));
+  pty.write("5\r");
+  ASSERT_TRUE(pty.wait_for("Error translating text file: "));
+  ASSERT_TRUE(pty.wait_for("\"documentQA/book.txt\""));
+  ASSERT_TRUE(pty.wait_for("Reason: The API key is invalid or out of quota, and no other key is left."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+}  // namespace

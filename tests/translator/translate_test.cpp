@@ -1,0 +1,165 @@
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/temp_dir.h"
+#include "config/api_keys.h"
+#include "config/config.h"
+#include "curl/request_failed.h"
+#include "file/program_folder_testing.h"
+#include "pty/pty.h"
+#include "server/api_server.h"
+#include "translator/translate.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The chunk a request carries: the content of its last message.
+std::string chunk_of(const test::RecordedRequest& request) {
+  const nlohmann::json body = request.json();
+  if (body.contains("messages")) return body["messages"].back()["content"];
+  return body["prompt"];
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Runs the scheduler on a pseudo-terminal (it prints its progress lines)
+// against a local server; the child prints the translations, one per line
+// between brackets, or the error that ended the call.
+class Translate : public ::testing::Test {
+ protected:
+  test::Pty run(std::vector<std::string> chunks, std::uint32_t connections, std::string model = "gpt-3.5-turbo",
+                std::vector<std::string> keys = {"sk-good"}) {
+    return test::Pty::run([=, this] {
+      file::testing::set_program_folder(dir.path());
+      config::Config& config = config::global_config;
+      config.api_base_url = server.base_url();
+      config.set_model(model);
+      api::set_keys(keys);
+      try {
+        for (const std::string& t : translator::translate(chunks, "French", "", connections, config, 10ms))
+          std::printf("[%s]\n", t.c_str());
+        std::printf("DONE\n");
+      } catch (const std::exception& e) {
+        std::printf("FAILED: %s\n", e.what());
+      }
+      std::fflush(stdout);
+    });
+  }
+
+  test::TempDir dir;
+  test::ApiServer server;
+};
+
+TEST_F(Translate, RunsRoundsOfAtMostTheConnectionCountAndKeepsChunkOrder) {
+  server.set_answer_function([](const test::RecordedRequest& r) { return "fr(" + chunk_of(r) + ")"; });
+  test::Pty pty = run({"one", "two", "three"}, 2);
+  ASSERT_TRUE(pty.wait_for("1 chunks left."));
+  ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
+  ASSERT_TRUE(pty.wait_for("[fr(one)]"));
+  ASSERT_TRUE(pty.wait_for("[fr(two)]"));
+  ASSERT_TRUE(pty.wait_for("[fr(three)]"));
+  ASSERT_TRUE(pty.wait_for("DONE"));
+  EXPECT_EQ(pty.wait_exit(), 0);
+
+  const std::vector<test::RecordedRequest> requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.path, "/v1/chat/completions");
+    EXPECT_EQ(request.bearer_key(), "sk-good");
+    const nlohmann::json body = request.json();
+    EXPECT_EQ(body["messages"][0]["content"],
+              "After this message you will translate every user messages to French\nYou need to keep the original "
+              "markdown and format\nRespond with ONLY the translated texts with no other texts nor explanations\n");
+    EXPECT_EQ(body["temperature"], 0);
+    EXPECT_EQ(body["stream"], true);
+  }
+}
+
+TEST_F(Translate, WaitsAfterARateLimitAndSendsTheChunkAgain) {
+  server.set_answer_function([](const test::RecordedRequest& r) { return "fr(" + chunk_of(r) + ")"; });
+  server.push_reply("/v1/chat/completions", test::Reply::error(test::ApiError::RateLimitRequests));
+  test::Pty pty = run({"one", "two"}, 2);
+  ASSERT_TRUE(pty.wait_for("1 chunks left."));
+  ASSERT_TRUE(pty.wait_for("Rate limit reached, waiting for 60 seconds..."));
+  ASSERT_TRUE(pty.wait_for("Resuming..."));
+  ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
+  ASSERT_TRUE(pty.wait_for("[fr(one)]\r\n[fr(two)]"));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(server.request_count(), 3u);
+}
+
+TEST_F(Translate, ReportsOnlyTheFirstFailureOfARound) {
+  server.set_answer_function([](const test::RecordedRequest& r) { return "fr(" + chunk_of(r) + ")"; });
+  for (int i = 0; i < 3; ++i) server.push_reply("/v1/chat/completions", test::Reply::stream({"x"}, true).drop_after(0));
+  test::Pty pty = run({"a", "b", "c", "d"}, 4);
+  ASSERT_TRUE(pty.wait_for("3 chunks left."));
+  ASSERT_TRUE(pty.wait_for("DONE"));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(occurrences(pty.output(), "Error when calling API: "), 1u);
+  EXPECT_NE(pty.output().find("[fr(a)]\r\n[fr(b)]\r\n[fr(c)]\r\n[fr(d)]"), std::string::npos);
+}
+
+TEST_F(Translate, TrimsAnswersByModelKind) {
+  const struct {
+    const char* model;
+    const char* answer;
+    const char* stored;
+  } cases[] = {
+      // A completion model's answer loses one leading blank and its final line feeds.
+      {"text-davinci-003", " Bonjour\n\n", "[Bonjour]"},
+      // A chat model keeps the blank.
+      {"gpt-3.5-turbo", " Bonjour\n", "[ Bonjour]"},
+      // JSON that is no error answer is a translation like any other.
+      {"gpt-3.5-turbo", "42", "[42]"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.model + std::string(" ") + row.answer);
+    server.set_answer(row.answer);
+    test::Pty pty = run({"hello"}, 1, row.model);
+    ASSERT_TRUE(pty.wait_for(row.stored));
+    EXPECT_EQ(pty.wait_exit(), 0);
+  }
+}
+
+TEST_F(Translate, DropsARefusedKeyAndEndsWhenNoneIsLeft) {
+  server.set_valid_keys({"sk-good"});
+  server.set_answer("Bonjour");
+  {
+    test::Pty pty = run({"hello", "world"}, 2, "gpt-3.5-turbo", {"sk-bad", "sk-good"});
+    ASSERT_TRUE(pty.wait_for("The API key is invalid."));
+    ASSERT_TRUE(pty.wait_for("Unusable api key detected, removed it."));
+    ASSERT_TRUE(pty.wait_for("2 chunks left."));
+    ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
+    ASSERT_TRUE(pty.wait_for("DONE"));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    EXPECT_EQ(occurrences(pty.output(), "The API key is invalid."), 1u);
+  }
+  server.clear_requests();
+  {
+    test::Pty pty = run({"hello"}, 1, "gpt-3.5-turbo", {"sk-bad"});
+    ASSERT_TRUE(pty.wait_for("FAILED: The API key is invalid or out of quota, and no other key is left."));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    EXPECT_EQ(server.request_count(), 1u);
+  }
+}
+
+TEST(TranslationPrompt, AddsInstructionsOnlyWhenGiven) {
+  // "German" is as long as the two placeholders together.
+  EXPECT_EQ(translator::translation_prompt("German", "").size(), 194u);
+  EXPECT_EQ(translator::translation_prompt("German", "Keep names."),
+            "After this message you will translate every user messages to German\nYou need to keep the original "
+            "markdown and format\nAdditional instructions:\n\"\"\"\nKeep names.\n\"\"\"\nRespond with ONLY the "
+            "translated texts with no other texts nor explanations\n");
+}
+
+}  // namespace
