@@ -1,6 +1,8 @@
 #include "server/api_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <optional>
@@ -26,6 +28,21 @@ std::vector<std::string> words_of(const std::string& text) {
     from = end;
   }
   return pieces;
+}
+
+// cpp-httplib listens with a backlog of 5; hundreds of clients connecting at
+// once (the translator, the benchmarks) would then lose SYNs and wait a second
+// for the retry. Listening again on the same socket raises the backlog.
+void widen_backlog(int port) {
+  for (int fd = 0; fd < 1024; ++fd) {
+    int accepting = 0;
+    socklen_t size = sizeof accepting;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || accepting == 0) continue;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    if (address.sin_family == AF_INET && ntohs(address.sin_port) == port) ::listen(fd, 4096);
+  }
 }
 
 RecordedRequest record_of(const httplib::Request& request) {
@@ -78,6 +95,7 @@ ApiServer::ApiServer(Options options)
       throw std::runtime_error("The test server could not bind port " + std::to_string(options.port) + ".");
     port_ = options.port;
   }
+  widen_backlog(port_);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
