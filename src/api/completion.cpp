@@ -1,0 +1,11 @@
+#include "api/completion.h"
+
+#include "memory/exchange_history.h"
+
+namespace chat {
+
+Completion::Completion() : chat_history_(std::make_shared<ExchangeHistory>()) {}
+
+Completion::~Completion() = default;
+
+}  // namespace chat
