@@ -25,14 +25,8 @@ std::string read_line() {
   return *std::move(line);
 }
 
-std::string read_hidden_line() {
-  std::string line;
-  {
-    Term::NoEchoGuard quiet;
-    line = read_line();
-  }
-  std::cout << '\n' << std::flush;
-  return line;
+std::string read_hidden_line(const std::string& question) {
+  return detail::ask_once([&question] { detail::print_question(question); }, true);
 }
 
 std::string ask_line(const std::string& question) {
@@ -47,6 +41,22 @@ void print_retry(const Retry& retry) {
 }
 
 void print_question(const std::string& question) { std::cout << question << std::flush; }
+
+std::string ask_once(const std::function<void()>& question, bool hidden) {
+  if (!hidden) {
+    question();
+    return read_line();
+  }
+  std::string line;
+  {
+    Term::NoEchoGuard quiet;
+    question();
+    line = read_line();
+  }
+  // The Enter was not echoed either.
+  std::cout << '\n' << std::flush;
+  return line;
+}
 
 }  // namespace detail
 }  // namespace util

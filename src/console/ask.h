@@ -23,7 +23,9 @@ std::optional<std::string> read_line_or_end();
 /// Like read_line, with the echo of typed characters off for that one line (line editing kept),
 /// and a line end written afterwards since the Enter is not echoed either. The echo comes back
 /// on every way out, at end of input and on Ctrl+C too. For secrets such as an API key.
-std::string read_hidden_line();
+/// `question` is written (as it stands) once the echo is off, so that keys typed as soon as it
+/// shows are not echoed either.
+std::string read_hidden_line(const std::string& question = "");
 
 /// Writes `question` to standard output as it stands (no colour, no line end), flushes, and reads
 /// the answer with read_line.
@@ -51,16 +53,22 @@ struct checked_value<std::variant<T, Retry>> {
   using type = T;
 };
 
+// Shows the question and reads the answer; a hidden answer has the echo turned
+// off before the question appears.
+std::string ask_once(const std::function<void()>& question, bool hidden);
+
 template <typename Question, typename Check>
-auto ask_with(std::string (*reader)(), Question& question, Check& check) ->
+auto ask_with(bool hidden, Question& question, Check& check) ->
     typename checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
-  for (;;) {
+  const std::function<void()> show = [&question] {
     if constexpr (std::is_invocable_v<Question&>) {
       question();
     } else {
       print_question(question);
     }
-    auto result = check(reader());
+  };
+  for (;;) {
+    auto result = check(ask_once(show, hidden));
     if (result.index() == 0) return std::get<0>(std::move(result));
     print_retry(std::get<1>(result));
   }
@@ -79,14 +87,15 @@ auto ask_with(std::string (*reader)(), Question& question, Check& check) ->
 template <typename Question, typename Check>
 auto ask(Question&& question, Check&& check) ->
     typename detail::checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
-  return detail::ask_with(read_line, question, check);
+  return detail::ask_with(false, question, check);
 }
 
-/// util::ask with the answer read by read_hidden_line (not echoed), for secrets.
+/// util::ask with the answer read as read_hidden_line reads it (not echoed; the echo is off
+/// before the question shows), for secrets.
 template <typename Question, typename Check>
 auto ask_hidden(Question&& question, Check&& check) ->
     typename detail::checked_value<std::invoke_result_t<Check&, const std::string&>>::type {
-  return detail::ask_with(read_hidden_line, question, check);
+  return detail::ask_with(true, question, check);
 }
 
 }  // namespace util

@@ -100,8 +100,12 @@ Guard::Guard(bool clear_screen, bool disable_signal_keys, bool hide_cursor)
   }
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (set_modes(raw) != 0) throw Exception("tcsetattr() failed");
+  // Counted first: a signal that lands right after the change must restore.
   ++active_guards;
+  if (set_modes(raw) != 0) {
+    --active_guards;
+    throw Exception("tcsetattr() failed");
+  }
 
   if (clear_screen_) write_out(alternate_screen_on() + Term::clear_screen());
   if (hide_cursor_) {
@@ -128,9 +132,13 @@ NoEchoGuard::NoEchoGuard() {
   record_initial(modes);
   termios quiet = modes;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  if (set_modes(quiet) != 0) throw Exception("tcsetattr() failed");
   saved_ = std::make_unique<termios>(modes);
   ++active_guards;
+  if (set_modes(quiet) != 0) {
+    --active_guards;
+    saved_.reset();
+    throw Exception("tcsetattr() failed");
+  }
 }
 
 NoEchoGuard::~NoEchoGuard() {

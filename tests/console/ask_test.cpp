@@ -78,8 +78,8 @@ TEST(ReadLineOrEnd, ReportsTheEndInsteadOfEnding) {
 
 TEST(ReadHiddenLine, TypedTextIsNotShownAndEchoComesBack) {
   test::Pty pty = test::Pty::run([] {
-    std::cout << "key: " << std::flush;
-    const std::string key = util::read_hidden_line();
+    // The question shows once the echo is off, so the test may type at once.
+    const std::string key = util::read_hidden_line("key: ");
     std::cout << "got " << key << std::endl;
     std::cout << "next: " << std::flush;
     const std::string line = util::read_line();
@@ -95,8 +95,7 @@ TEST(ReadHiddenLine, TypedTextIsNotShownAndEchoComesBack) {
 
 TEST(ReadHiddenLine, EchoIsRestoredWhenCtrlCEndsTheProgram) {
   test::Pty pty = test::Pty::run([] {
-    std::cout << "key: " << std::flush;
-    util::read_hidden_line();
+    util::read_hidden_line("key: ");
     std::cout << "not reached" << std::endl;
   });
   ASSERT_TRUE(pty.wait_for("key: "));
