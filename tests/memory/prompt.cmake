@@ -2,6 +2,7 @@
 # the search tests have started oneTBB's worker threads.
 corvala_add_test(prompt
   ${CMAKE_CURRENT_LIST_DIR}/print_conversation_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/build_initial_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversation_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cosine_kernel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cosine_similarity_test.cpp
