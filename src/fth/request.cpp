@@ -18,6 +18,9 @@ std::vector<std::string> header_lines(const Request& request) {
   std::vector<std::string> lines;
   if (request.json_body) lines.emplace_back("Content-Type: application/json");
   lines.push_back("Authorization: Bearer " + api::get_key());
+  // libcurl labels any other POST body as a form; an empty value keeps the
+  // request free of a content type, as a body that is not a form should be.
+  if (request.method == Method::post && !request.json_body && !request.upload) lines.emplace_back("Content-Type:");
   return lines;
 }
 

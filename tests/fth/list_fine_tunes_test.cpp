@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "console/log.h"
-#include "console/term_color.h"
 #include "fth/fine_tunes.h"
 #include "menu_session.h"
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/log.h"
-#include "console/term_color.h"
 #include "menu_session.h"
 
 namespace fth_test {
@@ -11,9 +9,8 @@ namespace {
 
 using FineTuneMenu = MenuSession;
 
-std::string choice(const std::string& answer) {
-  return Term::fg_color(Log::choice_color) + answer + Term::fg_color(Term::Color::Name::Default);
-}
+// The session runs with COLORTERM=truecolor.
+std::string choice(const std::string& answer) { return "\x1b[38;2;255;200;0m" + answer + "\x1b[39m"; }
 
 TEST_F(FineTuneMenu, PromptMarksEveryAnswerInTheChoiceColour) {
   command("x");
@@ -58,7 +55,7 @@ TEST_F(FineTuneMenu, CommandsIgnoreCaseButNothingIsTrimmed) {
 
 TEST_F(FineTuneMenu, UnknownCommandIsAWarning) {
   command("zz");
-  EXPECT_NE(raw().find(Term::fg_color(Term::Color::Name::Yellow) + "Invalid input, please try again."),
+  EXPECT_NE(raw().find("\x1b[33mInvalid input, please try again."),
             std::string::npos)
       << raw();
 }
@@ -66,15 +63,15 @@ TEST_F(FineTuneMenu, UnknownCommandIsAWarning) {
 TEST_F(FineTuneMenu, QuitPrintsTheStopLineWithoutALineEnd) {
   pty_->write("Q\r");
   EXPECT_EQ(pty_->wait_exit(), 0);
-  const std::string screen = test::strip_escapes(pty_->output());
-  EXPECT_TRUE(screen.ends_with(kMenuText + "Q\r\n₪ Fine tune helper stopped.")) << screen;
+  const std::string screen = test::plain_text(pty_->output());
+  EXPECT_TRUE(screen.ends_with(kMenuText + "Q\n₪ Fine tune helper stopped.")) << screen;
   pty_.reset();
 }
 
 TEST_F(FineTuneMenu, EndOfInputLeavesTheMenuLikeQuit) {
   pty_->write(test::keys::ctrl_d);
   EXPECT_EQ(pty_->wait_exit(), 0);
-  const std::string screen = test::strip_escapes(pty_->output());
+  const std::string screen = test::plain_text(pty_->output());
   EXPECT_TRUE(screen.ends_with(kMenuText + "₪ Fine tune helper stopped.")) << screen;
   pty_.reset();
 }

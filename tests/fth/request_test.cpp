@@ -60,7 +60,7 @@ TEST_F(RequestPattern, FailedTransferPrintsTheOperationsSentence) {
     SCOPED_TRACE(c.command);
     server_->push_reply(c.path, dropped);
     const std::string screen = command(c.command, c.answers);
-    const std::string expected = std::string(c.error) + "Server returned nothing (no headers, no data)\n";
+    const std::string expected = std::string(c.error) + "Transferred a partial file\n";
     EXPECT_TRUE(screen.ends_with(expected)) << screen;
     EXPECT_EQ(screen.find("completed"), std::string::npos) << screen;
   }

@@ -20,6 +20,26 @@ const std::string kTwoElements =
 const std::string kTrainingText =
     "{\"completion\":\" Hello\",\"prompt\":\"Me: Hi\\nYou:\",\"weight\":2}\n{\"completion\":\" c\",\"prompt\":\"p\"}";
 
+// The upload's multipart body: "purpose" first, then the file.
+void expect_upload(const test::RecordedRequest& request, const std::string& file_name,
+                   const std::string& content_type, const std::string& content) {
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/v1/files");
+  EXPECT_EQ(request.header("Authorization"), "Bearer sk-test");
+  std::vector<std::string> names;
+  for (const auto& part : request.parts) names.push_back(part.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"purpose", "file"}));
+  const auto* purpose = request.part("purpose");
+  const auto* file = request.part("file");
+  ASSERT_NE(purpose, nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(purpose->content, "fine-tune");
+  EXPECT_EQ(purpose->filename, "");
+  EXPECT_EQ(file->filename, file_name);
+  EXPECT_EQ(file->content_type, content_type);
+  EXPECT_EQ(file->content, content);
+}
+
 TEST_F(Upload, SendsTheTrainingTextAsJsonl) {
   write_file(finetune("train.json"), kTwoElements);
   for (const char* typed : {"train", "train.json"}) {
@@ -28,17 +48,7 @@ TEST_F(Upload, SendsTheTrainingTextAsJsonl) {
     const std::string screen = command("u", {{kSourceQuestion, typed}});
     const auto requests = take_requests();
     ASSERT_EQ(requests.size(), 1u);
-    const auto& request = requests[0];
-    EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.path, "/v1/files");
-    EXPECT_EQ(request.header("Authorization"), "Bearer sk-test");
-    ASSERT_EQ(request.parts.size(), 2u);
-    EXPECT_EQ(request.parts[0].name, "purpose");
-    EXPECT_EQ(request.parts[0].content, "fine-tune");
-    EXPECT_EQ(request.parts[1].name, "file");
-    EXPECT_EQ(request.parts[1].filename, "train.jsonl");
-    EXPECT_EQ(request.parts[1].content_type, "application/json");
-    EXPECT_EQ(request.parts[1].content, kTrainingText);
+    expect_upload(requests[0], "train.jsonl", "application/json", kTrainingText);
     EXPECT_EQ(screen, "u\nPlease enter the converted source's filename you want to upload: " + std::string(typed) +
                           "\nLoading converted source from file: \"finetune/train.json\"\nConverting converted "
                           "source to JSONL format...\nUploading converted source...\nAPI response:\n" +
@@ -51,9 +61,7 @@ TEST_F(Upload, EmptyArrayUploadsAnEmptyFile) {
   command("u", {{kSourceQuestion, "empty"}});
   const auto requests = take_requests();
   ASSERT_EQ(requests.size(), 1u);
-  ASSERT_EQ(requests[0].parts.size(), 2u);
-  EXPECT_EQ(requests[0].parts[1].filename, "empty.jsonl");
-  EXPECT_EQ(requests[0].parts[1].content, "");
+  expect_upload(requests[0], "empty.jsonl", "application/json", "");
 }
 
 TEST_F(Upload, BadSourcesAreNotUploaded) {
@@ -114,13 +122,7 @@ TEST_F(Upload, BinaryUploadSendsTheBytesUnderTheTypedName) {
                 kAnswer + "\nUpload completed.\n");
   const auto requests = take_requests();
   ASSERT_EQ(requests.size(), 1u);
-  ASSERT_EQ(requests[0].parts.size(), 2u);
-  EXPECT_EQ(requests[0].parts[0].name, "purpose");
-  EXPECT_EQ(requests[0].parts[0].content, "fine-tune");
-  EXPECT_EQ(requests[0].parts[1].name, "file");
-  EXPECT_EQ(requests[0].parts[1].filename, "data.bin");
-  EXPECT_EQ(requests[0].parts[1].content_type, "");
-  EXPECT_EQ(requests[0].parts[1].content, bytes);
+  expect_upload(requests[0], "data.bin", "", bytes);
 }
 
 TEST_F(Upload, BinaryUploadFailures) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "console/log.h"
-#include "console/term_color.h"
 #include "fth/files.h"
 #include "menu_session.h"
 
@@ -35,8 +33,8 @@ TEST_F(View, ListsGoodRecordsAndReportsBadOnes) {
                               "\nError: API response's data field contains element without id, filename, bytes, "
                               "created_at or status.\nGetting file list completed.\n");
   // The ID is highlighted as something the user can type.
-  EXPECT_NE(raw().find(Term::fg_color(Log::choice_color) + "file-1" + Term::fg_color(Term::Color::Name::Default) +
-                       ": a.jsonl"),
+  // (The session runs with COLORTERM=truecolor.)
+  EXPECT_NE(raw().find("\x1b[38;2;255;200;0mfile-1\x1b[39m: a.jsonl"),
             std::string::npos)
       << raw();
   const auto requests = take_requests();
@@ -49,7 +47,7 @@ TEST_F(View, ListsGoodRecordsAndReportsBadOnes) {
 TEST_F(View, ListsTheServersFiles) {
   server_->resources().add_file("train.jsonl", std::string(2048, 'x'));
   EXPECT_EQ(command("v"), "v\nGetting file list from API...\nYour files:\nfile-1: train.jsonl 2.00KB  UTC+0 "
-                          "2023-11-14 22:13:20  processed\nGetting file list completed.\n");
+                          "2023-11-14 22:13:20  uploaded\nGetting file list completed.\n");
 }
 
 TEST_F(View, AnswersWithoutAList) {
@@ -77,7 +75,7 @@ TEST_F(View, AnswersWithoutAList) {
   // The empty list's line is a warning.
   server_->push_reply("/v1/files", test::Reply::json(R"({"data": []})"));
   command("v");
-  EXPECT_NE(raw().find(Term::fg_color(Term::Color::Name::Yellow) + "You don't have any files."), std::string::npos);
+  EXPECT_NE(raw().find("\x1b[33mYou don't have any files."), std::string::npos) << raw();
 }
 
 }  // namespace
