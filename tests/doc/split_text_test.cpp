@@ -61,6 +61,7 @@ TEST(SplitText, CutsAfterLastSentenceEndInSecondHalf) {
       // The same with the other marks that end a sentence.
       {200, 250, "?", {words(199) + "?", words(50)}},
       {200, 250, "!", {words(199) + "!", words(50)}},
+      {200, 250, "\n", {words(199) + "\n", words(50)}},
       // A comma does not end a sentence.
       {200, 250, ",", {words(199) + "," + words(50)}},
       // Exactly half the limit still cuts; the rest fits one chunk.
