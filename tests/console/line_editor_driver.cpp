@@ -1,0 +1,22 @@
+// Runs the line editor once in whatever terminal it is started in, prints the text it gave
+// and waits for one more line before it ends, so that a test can read the screen.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/line_editor.h"
+
+int main() {
+  std::vector<std::string> history{"earlier"};
+  try {
+    const std::string text = line_editor::read("> ", history);
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::cout << "RESULT[" << shown << "] HISTORY " << history.size() << std::endl;
+  } catch (const std::exception& e) {
+    std::cout << "ERROR[" << e.what() << "]" << std::endl;
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  return 0;
+}
