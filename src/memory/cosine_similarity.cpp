@@ -4,7 +4,6 @@
 namespace prompt {
 
 double cosine_similarity(const std::vector<float>& candidate, const std::vector<float>& target) {
-  detail::check_cosine_arguments(candidate, target);
   return detail::cosine_with_target(candidate, target, detail::sum_of_squares(target.data(), target.size()));
 }
 
