@@ -268,7 +268,7 @@ TEST_F(LoadDocQA, RefusesBadFilesAndLeavesTheConfigurationAsItWas) {
       {"no documents", R"({"initial": "x"})", "Argument documents is not an array."},
       {"top-level array", R"([1, 2])", "Argument documents is not an array."},
       {"initial a number", R"({"documents": [], "initial": 3})", "Argument initial is not a string."},
-      {"bad chunk", R"({"documents": [{"text": 1, "embeddings": []}], "initial": "x"})", "Key text is not a string."},
+      {"bad chunk", R"({"documents": [{"text": 1, "embeddings": []}], "initial": "x"})", "Argument must contain 'text' and 'embeddings' fields of type string and array."},
   };
   config::Config config("config.json");
   config.initial_prompt = "before";

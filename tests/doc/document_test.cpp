@@ -17,9 +17,11 @@ TEST(Document, ReadsChunkRecords) {
     const char* chunk_text;
     std::vector<float> embeddings;
   } kCases[] = {
-      {R"({"text":"t","embeddings":["AACAPw=="]})", "t", {1.0f}},                  // the written form
-      {R"({"embeddings":[1,0.5,"AAAgwA",-2],"text":"mix"})", "mix", {1.0f, 0.5f, -2.5f, -2.0f}},  // numbers and strings
-      {R"({"text":"","embeddings":[],"extra":5})", "", {}},                        // other keys are ignored
+      {R"({"text":"t","embeddings":["AACAPw=="]})", "t", {1.0f}},  // the written form
+      {R"({"embeddings":[1,0.5,"AAAgwA",-2],"text":"mix"})",
+       "mix",
+       {1.0f, 0.5f, -2.5f, -2.0f}},                          // numbers and strings
+      {R"({"text":"","embeddings":[],"extra":5})", "", {}},  // other keys are ignored
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -34,16 +36,17 @@ TEST(Document, RejectsBadRecordsInCheckOrder) {
     const char* text;
     const char* message;
   } kCases[] = {
-      {R"("text")", "Argument must be a json object."},                                        // a string
-      {R"([])", "Argument must be a json object."},                                            // an array
-      {R"({"text":"a"})", "Argument must contain 'text' and 'embeddings' fields."},            // no embeddings
-      {R"({"embeddings":[5]})", "Argument must contain 'text' and 'embeddings' fields."},      // no text
-      {R"({"text":5,"embeddings":[]})",                                                        // text is a number
+      {R"("text")", "Argument must be a json object."},                                    // a string
+      {R"([])", "Argument must be a json object."},                                        // an array
+      {R"({"text":"a"})", "Argument must contain 'text' and 'embeddings' fields."},        // no embeddings
+      {R"({"embeddings":[5]})", "Argument must contain 'text' and 'embeddings' fields."},  // no text
+      {R"({"text":5,"embeddings":[]})",                                                    // text is a number
        "Argument must contain 'text' and 'embeddings' fields of type string and array."},
-      {R"({"text":"a","embeddings":"AACAPw=="})",                                              // not an array
+      {R"({"text":"a","embeddings":"AACAPw=="})",  // not an array
        "Argument must contain 'text' and 'embeddings' fields of type string and array."},
-      {R"({"text":"a","embeddings":[1,"AACAPwAA"]})", "Base64 string has invalid length."},   // eight characters
-      {R"({"text":"a","embeddings":[1,false]})",                                               // a boolean
+      {R"({"text":"a","embeddings":[1,"AACAPwAA"]})",
+       "Base64 string has invalid length."},      // eight characters
+      {R"({"text":"a","embeddings":[1,false]})",  // a boolean
        "Argument must contain 'embeddings' field of type string or number."},
   };
   for (const auto& c : kCases) {

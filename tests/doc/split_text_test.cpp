@@ -87,9 +87,9 @@ TEST(SplitText, KeepsMultiByteCharactersWhole) {
     std::uint32_t limit;
     Chunks expected;
   } kCases[] = {
-      {1, {llama, llama, "x"}},  // each character grows its chunk to three tokens
-      {2, {llama, llama, "x"}},  // the limit falls inside the first character
-      {4, {llama + llama, "x"}},  // the limit falls inside the second: six tokens in the first chunk
+      {1, {llama, llama, "x"}},    // each character grows its chunk to three tokens
+      {2, {llama, llama, "x"}},    // the limit falls inside the first character
+      {4, {llama + llama, "x"}},   // the limit falls inside the second: six tokens in the first chunk
       {7, {llama + llama + "x"}},  // everything fits
   };
   for (const auto& c : kCases) {
@@ -139,8 +139,13 @@ TEST(SplitText, ChunksJoinBackToTheText) {
   const char* kWords[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
   std::string text;
   for (int i = 0; i < 200; ++i)
-    text += std::string(i == 0 ? "" : i % 7 == 1 ? "\n" : " ") + "Sentence " + kWords[i % 5] + " has caf\xC3\xA9 and \xE9\xBE\x98 in it" +
-            (i % 5 == 0 ? "?" : i % 3 == 0 ? "!" : ".");
+    text += std::string(i == 0       ? ""
+                        : i % 7 == 1 ? "\n"
+                                     : " ") +
+            "Sentence " + kWords[i % 5] + " has caf\xC3\xA9 and \xE9\xBE\x98 in it" +
+            (i % 5 == 0   ? "?"
+             : i % 3 == 0 ? "!"
+                          : ".");
   for (std::uint32_t limit : {1u, 2u, 3u, 17u, 64u, 300u, 5000u}) {
     SCOPED_TRACE(limit);
     const Chunks chunks = doc::split_text(text, limit, false);

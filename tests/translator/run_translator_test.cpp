@@ -19,6 +19,10 @@ namespace {
 
 using test::keys::enter;
 
+// The line editor has drawn its empty input (and so is in raw mode) once its
+// cursor indicator shows.
+const char* const editor_ready = "1,1";
+
 void write(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -57,6 +61,7 @@ class RunTranslator : public ::testing::Test {
     ASSERT_TRUE(pty.wait_for("Please enter the target language: "));
     pty.write(language + enter);
     ASSERT_TRUE(pty.wait_for("Please enter the additional instructions(Leave empty if there's none)."));
+    ASSERT_TRUE(pty.wait_for(editor_ready));
     pty.write(std::string(enter));
     ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
     pty.write("1500\r");
@@ -82,6 +87,7 @@ TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
   ASSERT_TRUE(pty.wait_for("The target language cannot be empty, please try again."));
   pty.write("French\r");
   ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
+  ASSERT_TRUE(pty.wait_for(editor_ready));
   pty.write("Keep names.\r");
 
   const struct {
@@ -165,6 +171,7 @@ TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
   ASSERT_TRUE(pty.wait_for("target language: "));
   pty.write("French\r");
   ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
+  ASSERT_TRUE(pty.wait_for(editor_ready));
   pty.write(std::string(enter));
   ASSERT_TRUE(pty.wait_for("around 1500): "));
   pty.write("1500\r");
