@@ -117,7 +117,8 @@ Run run_once(const std::string& path, const Tool& tool, std::chrono::millisecond
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   bool timed_out = false;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
       break;

@@ -14,7 +14,8 @@ namespace {
 using Action = Outcome (*)(Session&, const KeyContext&);
 
 bool is_printable(std::int32_t code) {
-  return (code >= 32 && code <= 126) || (code >= 160 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));
+  return (code >= 32 && code <= 126) ||
+         (code >= 160 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));
 }
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -171,11 +172,20 @@ struct KeyAction {
 };
 
 constexpr KeyAction kActions[] = {
-    {key::enter, submit},        {key::alt_enter, split_line},   {key::ctrl_n, split_line},
-    {key::backspace, backspace}, {key::del, delete_forward},     {key::arrow_left, left},
-    {key::arrow_right, right},   {key::arrow_up, up},            {key::arrow_down, down},
-    {key::home, home},           {key::end, end},                {key::ctrl_v, paste_clipboard},
-    {key::ctrl_c, ctrl_c},       {key::ctrl_d, ctrl_d},
+    {key::enter, submit},
+    {key::alt_enter, split_line},
+    {key::ctrl_n, split_line},
+    {key::backspace, backspace},
+    {key::del, delete_forward},
+    {key::arrow_left, left},
+    {key::arrow_right, right},
+    {key::arrow_up, up},
+    {key::arrow_down, down},
+    {key::home, home},
+    {key::end, end},
+    {key::ctrl_v, paste_clipboard},
+    {key::ctrl_c, ctrl_c},
+    {key::ctrl_d, ctrl_d},
 };
 
 // Valid UTF-8 with every invalid byte replaced by U+FFFD, and CR LF and lone CR turned into LF.

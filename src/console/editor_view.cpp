@@ -53,7 +53,8 @@ void View::move_to(long top, const Term::Window& window, std::string& out) {
       shown_[static_cast<std::size_t>(r - 1)] = text;
     }
     // Rows that went above the screen cannot be written again.
-    for (long r = 1; r < 2 - top && r <= as_long(shown_.size()); ++r) shown_[static_cast<std::size_t>(r - 1)].reset();
+    for (long r = 1; r < 2 - top && r <= as_long(shown_.size()); ++r)
+      shown_[static_cast<std::size_t>(r - 1)].reset();
   } else if (top > top_) {
     out += Term::cursor_move(1, 1);
     for (long k = 0; k < std::min(top - top_, rows_); ++k) out += kReverseIndex;

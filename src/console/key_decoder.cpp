@@ -18,17 +18,14 @@ struct Sequence {
 
 // The text after ESC "[", as xterm, the Linux console, rxvt and tmux send it.
 constexpr Sequence kCsiKeys[] = {
-    {"A", key::arrow_up},      {"B", key::arrow_down},     {"C", key::arrow_right},
-    {"D", key::arrow_left},    {"E", key::numeric_5},      {"H", key::home},
-    {"F", key::end},           {"1~", key::home},          {"7~", key::home},
-    {"4~", key::end},          {"8~", key::end},           {"2~", key::insert},
-    {"3~", key::del},          {"5~", key::page_up},       {"6~", key::page_down},
-    {"11~", key::f1},          {"12~", key::f1 + 1},       {"13~", key::f1 + 2},
-    {"14~", key::f1 + 3},      {"15~", key::f1 + 4},       {"17~", key::f1 + 5},
-    {"18~", key::f1 + 6},      {"19~", key::f1 + 7},       {"20~", key::f1 + 8},
-    {"21~", key::f1 + 9},      {"23~", key::f1 + 10},      {"24~", key::f1 + 11},
-    {"1;5A", key::ctrl_up},    {"1;5B", key::ctrl_down},   {"1;5C", key::ctrl_right},
-    {"1;5D", key::ctrl_left},  {"200~", key::paste_start},
+    {"A", key::arrow_up},     {"B", key::arrow_down},    {"C", key::arrow_right},  {"D", key::arrow_left},
+    {"E", key::numeric_5},    {"H", key::home},          {"F", key::end},          {"1~", key::home},
+    {"7~", key::home},        {"4~", key::end},          {"8~", key::end},         {"2~", key::insert},
+    {"3~", key::del},         {"5~", key::page_up},      {"6~", key::page_down},   {"11~", key::f1},
+    {"12~", key::f1 + 1},     {"13~", key::f1 + 2},      {"14~", key::f1 + 3},     {"15~", key::f1 + 4},
+    {"17~", key::f1 + 5},     {"18~", key::f1 + 6},      {"19~", key::f1 + 7},     {"20~", key::f1 + 8},
+    {"21~", key::f1 + 9},     {"23~", key::f1 + 10},     {"24~", key::f1 + 11},    {"1;5A", key::ctrl_up},
+    {"1;5B", key::ctrl_down}, {"1;5C", key::ctrl_right}, {"1;5D", key::ctrl_left}, {"200~", key::paste_start},
 };
 
 // The character after ESC "O". Arrows come this way when the terminal is left in application

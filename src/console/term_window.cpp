@@ -150,8 +150,8 @@ void Window::print_model(const Model& model) {
   for (std::size_t r = 0; r < model.lines.size(); ++r) {
     if (r > 0) layout.new_line();
     const bool here = r + 1 == model.cursor_row;
-    const std::size_t chars = lay_out_line(layout, model.lines[r],
-                                           here ? model.cursor_col - 1 : std::string_view::npos, cursor);
+    const std::size_t chars =
+        lay_out_line(layout, model.lines[r], here ? model.cursor_col - 1 : std::string_view::npos, cursor);
     if (here) cursor_chars = chars;
   }
   layout.ensure_rows(cursor.y);

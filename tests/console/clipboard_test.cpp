@@ -44,10 +44,10 @@ TEST_F(ClipboardTools, GivesTheOutputOfTheFirstUsableTool) {
     std::string body;
     std::string text;
   } cases[] = {
-      {"Text", "printf 'one\\ntwo'", "one\ntwo"},                  // The tool's output as it is.
-      {"Bytes", "printf '\\303\\251\\r\\n'", "\xc3\xa9\r\n"},        // Bytes and line ends untouched.
-      {"NoText", "printf 'ignored'; exit 1", ""},                   // A failing tool: nothing to paste.
-      {"Empty", ":", ""},                                           // An empty clipboard.
+      {"Text", "printf 'one\\ntwo'", "one\ntwo"},              // The tool's output as it is.
+      {"Bytes", "printf '\\303\\251\\r\\n'", "\xc3\xa9\r\n"},  // Bytes and line ends untouched.
+      {"NoText", "printf 'ignored'; exit 1", ""},              // A failing tool: nothing to paste.
+      {"Empty", ":", ""},                                      // An empty clipboard.
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ TEST_F(ClipboardTools, FailsAfterTheAttemptsWhenTheToolCannotGiveTheText) {
     std::string body;
   } cases[] = {
       {"Killed", "echo x >> '" + file("count-Killed") + "'; kill -KILL $$"},  // Ended by a signal.
-      {"Hangs", "echo x >> '" + file("count-Hangs") + "'; exec sleep 5"},    // Never answers.
+      {"Hangs", "echo x >> '" + file("count-Hangs") + "'; exec sleep 5"},     // Never answers.
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

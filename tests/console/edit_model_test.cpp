@@ -37,7 +37,8 @@ struct Result {
   Outcome outcome = Outcome::editing;
 };
 
-Result run(const Lines& history, const std::string& clipboard, const Keys& keys, const CtrlCHook& hook = nullptr) {
+Result run(const Lines& history, const std::string& clipboard, const Keys& keys,
+           const CtrlCHook& hook = nullptr) {
   Result r{start_session("> ", history)};
   const std::function<std::string()> clipboard_text = [&] { return clipboard; };
   const KeyContext context{hook, clipboard_text};
@@ -51,6 +52,7 @@ Result run(const Lines& history, const std::string& clipboard, const Keys& keys,
 TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
   using namespace key;
   const std::string e_acute = "\xc3\xa9";
+  // clang-format off
   const EditCase cases[] = {
       // Insert before the last character.
       {"InsertInMiddle", {}, "", type("ab") + Keys{arrow_left, 'X'}, {"aXb"}, 1, 3},
@@ -59,12 +61,13 @@ TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
       // Delete at the end of a line does not join the next line.
       {"DeleteAtLineEnd", {}, "", type("he") + Keys{alt_enter, 'x', arrow_up, end, del}, {"he", "x"}, 1, 3},
       // Alt+Enter splits at the cursor; the cursor goes to the start of the new line.
-      {"SplitLine", {}, "", type("hello") + Keys{arrow_left, arrow_left, arrow_left, alt_enter}, {"he", "llo"}, 2, 1},
+      {"SplitLine", {}, "", type("hello") + Keys{arrow_left, arrow_left, arrow_left, alt_enter},
+       {"he", "llo"}, 2, 1},
       // Ctrl+N splits as Alt+Enter does.
       {"CtrlNSplits", {}, "", type("ab") + Keys{arrow_left, ctrl_n}, {"a", "b"}, 2, 1},
       // Backspace at column 1 joins the line to the one above, cursor at the joint.
-      {"BackspaceJoins", {}, "", type("hello") + Keys{arrow_left, arrow_left, arrow_left, alt_enter, backspace},
-       {"hello"}, 1, 3},
+      {"BackspaceJoins", {}, "",
+       type("hello") + Keys{arrow_left, arrow_left, arrow_left, alt_enter, backspace}, {"hello"}, 1, 3},
       // Backspace at the very start changes nothing.
       {"BackspaceAtStart", {}, "", type("ab") + Keys{home, backspace}, {"ab"}, 1, 1},
       // Backspace removes a whole multi-byte character.
@@ -77,18 +80,21 @@ TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
       // Left from column 1 goes to the end of the line above.
       {"LeftAcrossLines", {}, "", type("ab") + Keys{alt_enter, 'c', home, arrow_left}, {"ab", "c"}, 1, 3},
       // Right from the end of a line goes to the start of the next one.
-      {"RightAcrossLines", {}, "", type("ab") + Keys{alt_enter, 'c', arrow_up, end, arrow_right}, {"ab", "c"}, 2, 1},
+      {"RightAcrossLines", {}, "", type("ab") + Keys{alt_enter, 'c', arrow_up, end, arrow_right},
+       {"ab", "c"}, 2, 1},
       // Right at the end of the last line stays.
       {"RightAtEnd", {}, "", type("ab") + Keys{arrow_right}, {"ab"}, 1, 3},
       // Up keeps the column but limits it to the shorter line.
-      {"UpLimitsColumn", {}, "", type("ab") + Keys{alt_enter} + type("cdef") + Keys{arrow_up}, {"ab", "cdef"}, 1, 3},
+      {"UpLimitsColumn", {}, "", type("ab") + Keys{alt_enter} + type("cdef") + Keys{arrow_up},
+       {"ab", "cdef"}, 1, 3},
       // Down lands inside a multi-byte character and moves back to its start.
       {"DownToCharacterStart", {}, "", Keys{'a', alt_enter, 0xE9, 'x', arrow_up, end, arrow_down},
        {"a", e_acute + "x"}, 2, 1},
       // Home and End.
       {"HomeEnd", {}, "", type("abc") + Keys{home, 'x', end, 'y'}, {"xabcy"}, 1, 6},
       // Paste into the middle of a line: CR LF and CR both end lines.
-      {"PasteMiddle", {}, "one\r\ntwo\rthree", type("AB") + Keys{arrow_left, ctrl_v}, {"Aone", "two", "threeB"}, 3, 6},
+      {"PasteMiddle", {}, "one\r\ntwo\rthree", type("AB") + Keys{arrow_left, ctrl_v},
+       {"Aone", "two", "threeB"}, 3, 6},
       // A trailing line end gives an empty last line.
       {"PasteTrailingNewline", {}, "x\n", Keys{ctrl_v}, {"x", ""}, 2, 1},
       // Invalid UTF-8 is pasted as U+FFFD, so the cursor can move over it.
@@ -97,14 +103,15 @@ TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
       {"PasteEmpty", {}, "", type("ab") + Keys{ctrl_v}, {"ab"}, 1, 3},
       // Keys that must change nothing.
       {"IgnoredKeys", {}, "",
-       type("ab") + Keys{tab, esc, f1, f1 + 5, f12, page_up, page_down, insert, alt_letter + 'f', ctrl_up, numeric_5,
-                         unknown, none, 0x7, 0x85, 0x200000 + 'z', 0x110000 + 0x40},
+       type("ab") + Keys{tab, esc, f1, f1 + 5, f12, page_up, page_down, insert, alt_letter + 'f', ctrl_up,
+                         numeric_5, unknown, none, 0x7, 0x85, 0x200000 + 'z', 0x110000 + 0x40},
        {"ab"}, 1, 3},
       // Ctrl+D on non-empty input does nothing.
       {"CtrlDNonEmpty", {}, "", type("a") + Keys{ctrl_d}, {"a"}, 1, 2},
       // Ctrl+C without a hook does nothing.
       {"CtrlCWithoutHook", {}, "", type("a") + Keys{ctrl_c}, {"a"}, 1, 2},
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = run(c.history, c.clipboard, c.keys);
@@ -118,6 +125,7 @@ TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
 TEST(ApplyKey, WalksTheHistoryAndKeepsEdits) {
   using namespace key;
   const Lines history = {"x", "y\nz"};
+  // clang-format off
   const EditCase cases[] = {
       // Up with an empty history does nothing.
       {"UpEmptyHistory", {}, "", type("a") + Keys{arrow_up}, {"a"}, 1, 2},
@@ -132,7 +140,8 @@ TEST(ApplyKey, WalksTheHistoryAndKeepsEdits) {
       // Down shows the newer entry, cursor at the end of its first line.
       {"DownAfterOldest", history, "", Keys{arrow_up, arrow_up, arrow_up, arrow_down}, {"y", "z"}, 1, 2},
       // Down then moves within the entry.
-      {"DownWithin", history, "", Keys{arrow_up, arrow_up, arrow_up, arrow_down, arrow_down}, {"y", "z"}, 2, 2},
+      {"DownWithin", history, "", Keys{arrow_up, arrow_up, arrow_up, arrow_down, arrow_down},
+       {"y", "z"}, 2, 2},
       // One more Down returns to the text being typed.
       {"BackToTyped", history, "", type("new") + Keys{arrow_up, arrow_down}, {"new"}, 1, 4},
       // Down on the text being typed does nothing.
@@ -140,6 +149,7 @@ TEST(ApplyKey, WalksTheHistoryAndKeepsEdits) {
       // An edited entry keeps its edit when the walk comes back to it.
       {"EditsKept", history, "", Keys{arrow_up, arrow_up, arrow_up, '!', arrow_down, arrow_up}, {"x!"}, 1, 3},
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = run(c.history, c.clipboard, c.keys);
@@ -211,11 +221,11 @@ TEST(Remember, SkipsARepeatOfTheLastEntry) {
     std::string text;
     Lines after;
   } cases[] = {
-      {"Appends", {"a"}, "b", {"a", "b"}},             // A new text is appended.
-      {"SkipsRepeat", {"a", "b"}, "b", {"a", "b"}},    // The same text twice is stored once.
+      {"Appends", {"a"}, "b", {"a", "b"}},                // A new text is appended.
+      {"SkipsRepeat", {"a", "b"}, "b", {"a", "b"}},       // The same text twice is stored once.
       {"OlderRepeat", {"a", "b"}, "a", {"a", "b", "a"}},  // Only the last entry counts.
-      {"EmptyOnce", {}, "", {""}},                     // An empty input is stored.
-      {"EmptyTwice", {""}, "", {""}},                  // ... but only once in a row.
+      {"EmptyOnce", {}, "", {""}},                        // An empty input is stored.
+      {"EmptyTwice", {""}, "", {""}},                     // ... but only once in a row.
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

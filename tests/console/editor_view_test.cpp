@@ -117,7 +117,8 @@ TEST(ViewUpdate, DrawsAtTheStartRowAndLeavesTheRestAlone) {
   View view(2, 5);
   window.print_model(model_of({"ab", "cd"}, 2, 3));
   screen.feed(view.update(window));
-  EXPECT_EQ(screen.rows(), (std::vector<std::string>{"earlier output", "> ab", "cd" + std::string(14, ' ') + "2,3", "", ""}));
+  EXPECT_EQ(screen.rows(), (std::vector<std::string>{"earlier output", "> ab",
+                                                     "cd" + std::string(14, ' ') + "2,3", "", ""}));
   EXPECT_EQ(screen.cursor_row(), 3u);
   EXPECT_EQ(screen.cursor_col(), 3u);
 }
@@ -143,7 +144,8 @@ TEST(ViewUpdate, MovesUpWhenGrowingPastTheBottomAndKeepsScrolledRowsWhole) {
   View view(3, 4);
   window.print_model(model_of({"a"}, 1, 2));
   screen.feed(view.update(window));
-  ASSERT_EQ(screen.rows(), (std::vector<std::string>{"old1", "old2", "> a" + std::string(13, ' ') + "1,2", ""}));
+  ASSERT_EQ(screen.rows(),
+            (std::vector<std::string>{"old1", "old2", "> a" + std::string(13, ' ') + "1,2", ""}));
 
   window.print_model(model_of({"a", "b", "c", "d", "e", "f"}, 6, 2));
   screen.feed(view.update(window));
@@ -175,7 +177,8 @@ TEST(ViewFinish, PutsTheCursorOnTheRowBelowTheDrawing) {
   window.print_model(model_of({"ab", "cd", "ef"}, 1, 1));
   screen.feed(view.update(window));
   screen.feed(view.finish(window));
-  EXPECT_EQ(screen.rows(), (std::vector<std::string>{"", "> ab", "cd", "ef" + std::string(14, ' ') + "1,1", ""}));
+  EXPECT_EQ(screen.rows(),
+            (std::vector<std::string>{"", "> ab", "cd", "ef" + std::string(14, ' ') + "1,1", ""}));
   EXPECT_EQ(screen.cursor_row(), 5u);
   EXPECT_EQ(screen.cursor_col(), 1u);
   EXPECT_TRUE(screen.scrollback().empty());

@@ -58,7 +58,8 @@ test::Pty start_editor(std::vector<std::string> history, line_editor::CtrlCHook 
       [history, hook]() mutable {
         try {
           const std::string text = line_editor::read("> ", history, hook);
-          std::cout << "RESULT[" << visible(text) << "]\r\nHISTORY[" << joined(history) << "]\r\n" << std::flush;
+          std::cout << "RESULT[" << visible(text) << "]\r\nHISTORY[" << joined(history) << "]\r\n"
+                    << std::flush;
         } catch (const std::exception& e) {
           std::cout << "ERROR[" << e.what() << "]\r\n" << std::flush;
         }
@@ -94,7 +95,8 @@ TEST(LineEditorRead, EditsAMultiLineTextWithMovesAndABracketedPaste) {
   EXPECT_FALSE(raw.canonical);
   EXPECT_FALSE(raw.echo);
   EXPECT_FALSE(raw.signals);
-  p.write(std::string("hello") + keys::alt_enter + "world" + keys::up + keys::home + "X" + keys::down + keys::end);
+  p.write(std::string("hello") + keys::alt_enter + "world" + keys::up + keys::home + "X" + keys::down +
+          keys::end);
   // A pasted line break goes into the text and does not end the input; keys inside the paste
   // are text too.
   p.write(std::string(keys::paste_begin) + " one\rtwo\r\n" + keys::up + "three" + keys::paste_end);
@@ -123,7 +125,9 @@ TEST(LineEditorRead, TakesEscapeSequencesThatArriveInParts) {
   std::this_thread::sleep_for(5ms);
   p.write("\xa9");
   p.write(keys::enter);
-  EXPECT_TRUE(p.wait_for("RESULT[aX\xc3\xa9" "b]"));
+  EXPECT_TRUE(
+      p.wait_for("RESULT[aX\xc3\xa9"
+                 "b]"));
   finish(p);
 }
 
@@ -249,8 +253,8 @@ TEST(LineEditorRead, AppliesALargePasteAsOneEdit) {
   p.write("!");
   p.write(keys::enter);
   const std::string lines = std::to_string(paste.size() / 100 + 1);
-  ASSERT_TRUE(p.wait_for("SIZE[" + std::to_string(paste.size() + 1) + "] LINES[" + lines + "] END[p\\nLAST-LINE!]",
-                         30s));
+  ASSERT_TRUE(p.wait_for(
+      "SIZE[" + std::to_string(paste.size() + 1) + "] LINES[" + lines + "] END[p\\nLAST-LINE!]", 30s));
   // The pasted text was drawn once (at 80 columns every line but the first fills one row with
   // 80 of its characters); typing after it drew only its last row again.
   const std::string out = p.output().substr(0, p.output().find("SIZE["));
@@ -259,7 +263,8 @@ TEST(LineEditorRead, AppliesALargePasteAsOneEdit) {
   for (std::size_t at = out.find(full_row); at != std::string::npos; at = out.find(full_row, at + 1)) ++rows;
   EXPECT_EQ(rows, paste.size() / 100 - 1);
   std::size_t last = 0;
-  for (std::size_t at = out.find("LAST-LINE"); at != std::string::npos; at = out.find("LAST-LINE", at + 1)) ++last;
+  for (std::size_t at = out.find("LAST-LINE"); at != std::string::npos; at = out.find("LAST-LINE", at + 1))
+    ++last;
   EXPECT_EQ(last, 2u);
   EXPECT_EQ(p.wait_exit(), 0);
 }

@@ -26,6 +26,7 @@ struct DrawCase {
 };
 
 TEST(WindowPrintModel, LaysOutPromptLinesCursorAndIndicator) {
+  // clang-format off
   const DrawCase cases[] = {
       // The prompt, the text, and the indicator ending one column before the right edge.
       {"OneLine", 20, {"> ", {"hello"}, 6, 1}, {"> hello" + std::string(9, ' ') + indicator("1,6")}, 8, 1},
@@ -36,21 +37,25 @@ TEST(WindowPrintModel, LaysOutPromptLinesCursorAndIndicator) {
       // Every further line starts on a new row; the indicator goes on the last row.
       {"Lines", 20, {"> ", {"ab", "c"}, 2, 1}, {"> ab", "c" + std::string(15, ' ') + indicator("1,2")}, 4, 1},
       // A cursor after a row filled to the edge stands at the start of the next row.
-      {"CursorAfterFullRow", 10, {"> ", {"abcdefgh"}, 9, 1}, {"> abcdefgh", std::string(6, ' ') + indicator("1,9")},
-       1, 2},
+      {"CursorAfterFullRow", 10, {"> ", {"abcdefgh"}, 9, 1},
+       {"> abcdefgh", std::string(6, ' ') + indicator("1,9")}, 1, 2},
       // Wide characters take two columns and never straddle the edge; the indicator's column
       // counts characters, not bytes.
       {"Wide", 7, {"", {"\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97"}, 7, 1},
        {"\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2", "\xe5\xad\x97 " + indicator("1,3")}, 5, 1},
       // Tabs show as four blanks, other control characters as ^X.
-      {"Controls", 20, {"", {"a\tb\x01\x7f"}, 1, 1}, {"a    b^A^?" + std::string(6, ' ') + indicator("1,1")}, 1, 1},
+      {"Controls", 20, {"", {"a\tb\x01\x7f"}, 1, 1},
+       {"a    b^A^?" + std::string(6, ' ') + indicator("1,1")}, 1, 1},
       // A combining mark joins the character before it and takes no column.
-      {"Combining", 20, {"", {"e\xcc\x81x"}, 5, 1}, {"e\xcc\x81x" + std::string(14, ' ') + indicator("1,4")}, 3, 1},
+      {"Combining", 20, {"", {"e\xcc\x81x"}, 5, 1},
+       {"e\xcc\x81x" + std::string(14, ' ') + indicator("1,4")}, 3, 1},
       // A byte that is not UTF-8 shows as U+FFFD.
-      {"InvalidByte", 20, {"", {"a\xff"}, 3, 1}, {"a\xef\xbf\xbd" + std::string(14, ' ') + indicator("1,3")}, 3, 1},
+      {"InvalidByte", 20, {"", {"a\xff"}, 3, 1},
+       {"a\xef\xbf\xbd" + std::string(14, ' ') + indicator("1,3")}, 3, 1},
       // A window too narrow for the indicator shows none.
       {"Narrow", 4, {"", {"abcdef"}, 1, 1}, {"abcd", "ef"}, 1, 1},
   };
+  // clang-format on
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(c.name);
     Window window(c.width, 1);
@@ -90,8 +95,8 @@ TEST(WindowSetHeight, GrowsButDoesNotShrink) {
 TEST(WindowRender, DrawsEveryRowAtItsScreenRowAndPlacesTheCursor) {
   Window window(20, 1);
   window.print_model({"> ", {"ab", "c"}, 2, 2});
-  EXPECT_EQ(window.render(5), "\x1b[5;1H\x1b[K> ab\x1b[6;1H\x1b[Kc" + std::string(15, ' ') + indicator("2,2") +
-                                  "\x1b[6;2H");
+  EXPECT_EQ(window.render(5),
+            "\x1b[5;1H\x1b[K> ab\x1b[6;1H\x1b[Kc" + std::string(15, ' ') + indicator("2,2") + "\x1b[6;2H");
 }
 
 }  // namespace
