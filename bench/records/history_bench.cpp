@@ -9,8 +9,8 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "file/file.h"
 #include "memory/exchange_history.h"
@@ -57,7 +57,8 @@ class SavedFile {
   }
   const std::filesystem::path& get() {
     if (path_.empty()) {
-      auto p = std::filesystem::temp_directory_path() / ("corvala-bench-history-" + std::to_string(getpid()) + ".json");
+      auto p = std::filesystem::temp_directory_path() /
+               ("corvala-bench-history-" + std::to_string(getpid()) + ".json");
       file::write_text(saved_chat_text(make_history()), p);
       path_ = p;
     }
@@ -99,7 +100,8 @@ void BM_HistoryLoad(benchmark::State& state) {
 
 void BM_HistorySave(benchmark::State& state) {
   const chat::ExchangeHistory history = make_history();
-  const auto path = std::filesystem::temp_directory_path() / ("corvala-bench-save-" + std::to_string(getpid()) + ".json");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("corvala-bench-save-" + std::to_string(getpid()) + ".json");
   std::int64_t size = 0;
   for (auto _ : state) {
     const std::string text = saved_chat_text(history);

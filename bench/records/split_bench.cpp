@@ -14,11 +14,12 @@ namespace {
 // Sentences of common words with the punctuation and paragraphs of prose.
 const std::string& prose() {
   static const std::string text = [] {
-    const char* kWords[] = {"the",     "of",     "and",    "a",        "to",      "in",      "is",     "you",
-                            "that",    "it",     "he",     "was",      "for",     "on",      "are",    "as",
-                            "with",    "his",    "they",   "at",       "be",      "this",    "have",   "from",
-                            "river",   "morning", "quiet", "remember", "window",  "letters", "harbour", "winter",
-                            "strange", "garden", "voices", "mountain", "journey", "silver",  "answer", "village"};
+    const char* kWords[] = {"the",      "of",      "and",     "a",      "to",      "in",     "is",
+                            "you",      "that",    "it",      "he",     "was",     "for",    "on",
+                            "are",      "as",      "with",    "his",    "they",    "at",     "be",
+                            "this",     "have",    "from",    "river",  "morning", "quiet",  "remember",
+                            "window",   "letters", "harbour", "winter", "strange", "garden", "voices",
+                            "mountain", "journey", "silver",  "answer", "village"};
     std::mt19937 rng(3);
     std::uniform_int_distribution<std::size_t> word(0, std::size(kWords) - 1);
     std::uniform_int_distribution<int> length(6, 24);

@@ -77,7 +77,8 @@ void Config::save(const LogCallback& log) const {
       {"debug_reference", debug_reference},
   };
   // The file holds the API keys: only the owner may read it, from its creation on.
-  file::write_text(j.dump(2), file_path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  file::write_text(j.dump(2), file_path,
+                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   send({0, "Config saved."});
 }
 

@@ -25,7 +25,8 @@ using LogCallback = Log::LogCallback;
 
 /// The built-in initial prompt, also the content of a new default prompt file.
 inline constexpr const char* default_initial_prompt =
-    "You are an AI chat bot named Divededo\nYou are friendly and intelligent\nYour backend is OpenAI's ChatGPT "
+    "You are an AI chat bot named Divededo\nYou are friendly and intelligent\nYour backend is OpenAI's "
+    "ChatGPT "
     "API\n";
 
 /// Every setting of config.json plus the run-time state that the modes share.

@@ -88,7 +88,8 @@ class Loader {
   void read_max_tokens(std::int32_t& target) {
     const json* value = find("max_tokens");
     if (!value || !value->is_number_integer() ||
-        (value->is_number_unsigned() && value->get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())) {
+        (value->is_number_unsigned() &&
+         value->get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())) {
       reject("Argument max_tokens is not an integer number.");
       return;
     }

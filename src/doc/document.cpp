@@ -15,8 +15,10 @@ Document::Document(const nlohmann::json& j) {
   if (text == j.end() || embeddings == j.end())
     throw std::invalid_argument("Argument must contain 'text' and 'embeddings' fields.");
   if (!text->is_string() || !embeddings->is_array())
-    throw std::invalid_argument("Argument must contain 'text' and 'embeddings' fields of type string and array.");
-  embeddings_ = decode_floats(*embeddings, "Argument must contain 'embeddings' field of type string or number.");
+    throw std::invalid_argument(
+        "Argument must contain 'text' and 'embeddings' fields of type string and array.");
+  embeddings_ =
+      decode_floats(*embeddings, "Argument must contain 'embeddings' field of type string or number.");
   text_ = text->get<std::string>();
 }
 

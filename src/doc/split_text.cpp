@@ -29,8 +29,8 @@ TokenTable build_token_table(const GptEncoding& encoding) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP, &error,
-                    &offset, nullptr),
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP,
+                    &error, &offset, nullptr),
       &pcre2_code_free);
   if (!code) throw std::runtime_error("The sentence-end pattern does not compile.");
   std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
@@ -44,8 +44,8 @@ TokenTable build_token_table(const GptEncoding& encoding) {
       table.ends_sentence.resize(index + 1, false);
     }
     table.length[index] = static_cast<std::uint32_t>(bytes.size());
-    table.ends_sentence[index] = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(bytes.data()), bytes.size(),
-                                             0, 0, match.get(), nullptr) >= 0;
+    table.ends_sentence[index] = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(bytes.data()),
+                                             bytes.size(), 0, 0, match.get(), nullptr) >= 0;
   }
   return table;
 }
@@ -95,7 +95,8 @@ std::string normalize_text(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> split_text(const std::string& text, std::uint32_t max_tokens_per_chunk, bool normalize) {
+std::vector<std::string> split_text(const std::string& text, std::uint32_t max_tokens_per_chunk,
+                                    bool normalize) {
   std::vector<std::string> chunks;
   if (!has_non_blank(text) || max_tokens_per_chunk == 0) return chunks;
   if (!is_valid_utf8(text)) throw std::invalid_argument("Invalid UTF-8 encoding in text.[1]");
@@ -103,7 +104,9 @@ std::vector<std::string> split_text(const std::string& text, std::uint32_t max_t
   const std::shared_ptr<GptEncoding> encoding = shared_encoding(CL100K_BASE);
   const std::vector<int> tokens = encoding->encode(text, {}, {"all"});
   const TokenTable& table = token_table(*encoding);
-  const auto length_of = [&](std::size_t k) -> std::size_t { return table.length[static_cast<std::size_t>(tokens[k])]; };
+  const auto length_of = [&](std::size_t k) -> std::size_t {
+    return table.length[static_cast<std::size_t>(tokens[k])];
+  };
 
   // The tokens decode back to the text, so a chunk's decoding is the slice of
   // the text between its first and last byte, and the remaining tokens are an

@@ -17,6 +17,7 @@ namespace doc {
 /// text is not valid UTF-8, the encoder's "Disallowed special token found: "
 /// error for special-token text, and the encoding's error when its rank file
 /// is missing.
-std::vector<std::string> split_text(const std::string& text, std::uint32_t max_tokens_per_chunk, bool normalize);
+std::vector<std::string> split_text(const std::string& text, std::uint32_t max_tokens_per_chunk,
+                                    bool normalize);
 
 }  // namespace doc

@@ -37,7 +37,8 @@ Exchange::Exchange(const nlohmann::json& j) : time_stamp_(0) {
   response_ = response->get<std::string>();
   const auto response_embeddings = j.find("response_embeddings");
   if (response_embeddings != j.end() && response_embeddings->is_array())
-    response_embeddings_ = decode_floats(*response_embeddings, "Key response_embeddings has an invalid element.");
+    response_embeddings_ =
+        decode_floats(*response_embeddings, "Key response_embeddings has an invalid element.");
 }
 
 nlohmann::json Exchange::to_json() const {

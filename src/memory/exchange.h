@@ -42,7 +42,9 @@ class Exchange {
   bool has_response_embeddings() const { return !response_embeddings_.empty(); }
 
   void set_response(std::string response) { response_ = std::move(response); }
-  void set_response_embeddings(std::vector<float> embeddings) { response_embeddings_ = std::move(embeddings); }
+  void set_response_embeddings(std::vector<float> embeddings) {
+    response_embeddings_ = std::move(embeddings);
+  }
 
   /// {"input", "input_embeddings", "time_stamp"}, plus "response" when there is
   /// one and "response_embeddings" when there are both.

@@ -59,9 +59,11 @@ float decode_float(std::string_view text) {
   while (count < text.size() && kDecode[static_cast<unsigned char>(text[count])] >= 0) ++count;
   if (count != 6) throw std::invalid_argument("Base64 string has invalid length.");
   std::uint64_t acc = 0;
-  for (std::size_t i = 0; i < 6; ++i) acc = (acc << 6) | static_cast<std::uint64_t>(kDecode[static_cast<unsigned char>(text[i])]);
+  for (std::size_t i = 0; i < 6; ++i)
+    acc = (acc << 6) | static_cast<std::uint64_t>(kDecode[static_cast<unsigned char>(text[i])]);
   acc >>= 4;  // drop the padding bits
-  const auto b0 = static_cast<std::uint32_t>((acc >> 24) & 0xFF), b1 = static_cast<std::uint32_t>((acc >> 16) & 0xFF),
+  const auto b0 = static_cast<std::uint32_t>((acc >> 24) & 0xFF),
+             b1 = static_cast<std::uint32_t>((acc >> 16) & 0xFF),
              b2 = static_cast<std::uint32_t>((acc >> 8) & 0xFF), b3 = static_cast<std::uint32_t>(acc & 0xFF);
   return std::bit_cast<float>(b0 | (b1 << 8) | (b2 << 16) | (b3 << 24));
 }

@@ -45,7 +45,9 @@ int remove_and_count() {
 TEST(SaveConfig, PrintsEveryMessageAsInformation) {
   test::TempDir dir;
   std::string output;
-  EXPECT_EQ(run_step(dir.path(), {"sk-a"}, [] { return Corvala::p_save_config() ? 0 : 1; }, output), 0);
+  EXPECT_EQ(run_step(
+                dir.path(), {"sk-a"}, [] { return Corvala::p_save_config() ? 0 : 1; }, output),
+            0);
   EXPECT_EQ(output, "Saving config to file...\nConfig file: \"config.json\"\nConfig saved.\n");
   EXPECT_NE(read_file(dir / "config.json").find("\"api_key\": \"sk-a\""), std::string::npos);
 }
@@ -53,7 +55,9 @@ TEST(SaveConfig, PrintsEveryMessageAsInformation) {
 TEST(SaveConfig, ReportsAWriteFailure) {
   test::TempDir dir;
   std::string output;
-  EXPECT_EQ(run_step(dir / "missing", {}, [] { return Corvala::p_save_config() ? 0 : 1; }, output), 1);
+  EXPECT_EQ(run_step(
+                dir / "missing", {}, [] { return Corvala::p_save_config() ? 0 : 1; }, output),
+            1);
   EXPECT_EQ(output,
             "Saving config to file...\nConfig file: \"config.json\"\n"
             "Error saving config file: File cannot be opened.\n");

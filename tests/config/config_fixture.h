@@ -54,7 +54,8 @@ class ConfigFile : public ::testing::Test {
 
   config::LogCallback recorder() {
     return [this](const Log::LogMsg<std::filesystem::path>& msg) {
-      messages_.push_back(std::to_string(msg.level) + " " + msg.message + (msg.path ? " @" + msg.path->string() : ""));
+      messages_.push_back(std::to_string(msg.level) + " " + msg.message +
+                          (msg.path ? " @" + msg.path->string() : ""));
     };
   }
 

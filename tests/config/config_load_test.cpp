@@ -57,8 +57,12 @@ TEST_F(ConfigLoad, RejectedValuesAreReportedAndRepaired) {
       {"api_key", "5", {"Argument api_key is not a string, array or null."}, "null"},
       {"api_key", "{}", {"Argument api_key is not a string, array or null."}, "null"},
       // The strings of an array are kept in order, the rest reported one by one.
-      {"api_key", R"(["k1", 5, "k2"])", {"Argument api_key has non-string element. Element: 5"}, R"(["k1","k2"])"},
-      {"api_key", R"(["k1", {"a": [1]}, null])",
+      {"api_key",
+       R"(["k1", 5, "k2"])",
+       {"Argument api_key has non-string element. Element: 5"},
+       R"(["k1","k2"])"},
+      {"api_key",
+       R"(["k1", {"a": [1]}, null])",
        {"Argument api_key has non-string element. Element: {\n  \"a\": [\n    1\n  ]\n}",
         "Argument api_key has non-string element. Element: null"},
        R"("k1")"},
@@ -78,21 +82,32 @@ TEST_F(ConfigLoad, RejectedValuesAreReportedAndRepaired) {
       {"logit_bias", "[]", {"Argument logit_bias is not an object."}, "{}"},
       {"logit_bias", R"({"50256": "x"})", {"Argument logit_bias has non-number bias. Value: \"x\""}, "{}"},
       // The range is inclusive; the bias is printed with six decimals.
-      {"logit_bias", R"({"1": -100, "2": 100, "3": 100.5})",
+      {"logit_bias",
+       R"({"1": -100, "2": 100, "3": 100.5})",
        {"Argument logit_bias's bias is out of range, it must be between -100 and 100. Bias: 100.500000"},
        R"({"1": -100.0, "2": 100.0})"},
-      {"logit_bias", R"({"1": -1e3, "2": 0.25})",
+      {"logit_bias",
+       R"({"1": -1e3, "2": 0.25})",
        {"Argument logit_bias's bias is out of range, it must be between -100 and 100. Bias: -1000.000000"},
        R"({"2": 0.25})"},
       {"max_display_length", "-1", {"Argument max_display_length is not an unsigned integer."}, "100"},
       {"max_display_length", "0", {"Argument max_display_length cannot be 0."}, "1"},
       {"max_display_length", "2.5", {"Argument max_display_length is not an unsigned integer."}, "100"},
-      {"max_display_length", "4294967296", {"Argument max_display_length is not an unsigned integer."}, "100"},
+      {"max_display_length",
+       "4294967296",
+       {"Argument max_display_length is not an unsigned integer."},
+       "100"},
       {"max_short_memory_length", "0", {"Argument max_short_memory_length cannot be 0."}, "1"},
-      {"max_short_memory_length", "false", {"Argument max_short_memory_length is not an unsigned integer."}, "4"},
+      {"max_short_memory_length",
+       "false",
+       {"Argument max_short_memory_length is not an unsigned integer."},
+       "4"},
       {"max_reference_length", "-1", {"Argument max_reference_length is not an unsigned integer."}, "4"},
       {"search_response", "1", {"Argument search_response is not a boolean."}, "true"},
-      {"space_between_exchanges", R"("yes")", {"Argument space_between_exchanges is not a boolean."}, "false"},
+      {"space_between_exchanges",
+       R"("yes")",
+       {"Argument space_between_exchanges is not a boolean."},
+       "false"},
       {"debug_reference", nullptr, {"Argument debug_reference is not a boolean."}, "false"},
   };
   for (const auto& c : kCases) {
@@ -119,11 +134,11 @@ TEST_F(ConfigLoad, AcceptedEdgesLeaveTheFileAlone) {
     const char* key;
     const char* value;
   } kCases[] = {
-      {"max_reference_length", "0"},                // zero references are allowed
+      {"max_reference_length", "0"},               // zero references are allowed
       {"logit_bias", R"({"1": -100, "2": 100})"},  // both ends of the range
-      {"temperature", "2"},                          // an integer is a number
-      {"api_key", "[]"},                             // an empty array
-      {"api_key", R"("sk-one")"},                    // one key as a string
+      {"temperature", "2"},                        // an integer is a number
+      {"api_key", "[]"},                           // an empty array
+      {"api_key", R"("sk-one")"},                  // one key as a string
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value);
@@ -215,10 +230,10 @@ TEST_F(ConfigLoad, TopLevelArrayMakesEveryKeyAbsent) {
 
 TEST_F(ConfigLoad, MalformedJsonIsNeverRewritten) {
   const char* kCases[] = {
-      "{x",                            // broken syntax
-      "{} // a comment",               // comments are not JSON
-      "",                              // empty file
-      "{\"model\": \"caf\xE9\"}",      // invalid UTF-8 inside a string
+      "{x",                        // broken syntax
+      "{} // a comment",           // comments are not JSON
+      "",                          // empty file
+      "{\"model\": \"caf\xE9\"}",  // invalid UTF-8 inside a string
   };
   for (const char* text : kCases) {
     SCOPED_TRACE(text);
@@ -245,7 +260,8 @@ TEST_F(ConfigLoad, RewriteNarrowsWiderPermissions) {
   file["api_key"] = "sk-secret";
   file["max_tokens"] = 0;
   write(file.dump(2));
-  std::filesystem::permissions(path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+  std::filesystem::permissions(path(), std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
   load();
   EXPECT_EQ(mode(), kOwnerOnly);

@@ -26,8 +26,8 @@ TEST_F(ConfigSave, WritesTheKeyListInItsThreeForms) {
     const char* written;
   } kCases[] = {
       {{"sk-a", "sk-b"}, R"(["sk-a","sk-b"])"},  // several keys: an array
-      {{"sk-b"}, R"("sk-b")"},                  // one key: a string
-      {{}, "null"},                             // none
+      {{"sk-b"}, R"("sk-b")"},                   // one key: a string
+      {{}, "null"},                              // none
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.written);
@@ -68,9 +68,10 @@ TEST(Config, StartsWithTheDefaults) {
   EXPECT_EQ(config.api_base_url, "https://api.openai.com");
   EXPECT_EQ(config.get_model(), "gpt-3.5-turbo");
   EXPECT_TRUE(config.is_chat());
-  EXPECT_EQ(config.initial_prompt,
-            "You are an AI chat bot named Divededo\nYou are friendly and intelligent\nYour backend is OpenAI's "
-            "ChatGPT API\n");
+  EXPECT_EQ(
+      config.initial_prompt,
+      "You are an AI chat bot named Divededo\nYou are friendly and intelligent\nYour backend is OpenAI's "
+      "ChatGPT API\n");
   ASSERT_NE(config.chat_history, nullptr);
   EXPECT_TRUE(config.chat_history->items.empty());
   EXPECT_EQ(config.documents, nullptr);

@@ -73,11 +73,11 @@ TEST(ExchangeHistory, LastSharesTheNewestExchanges) {
     std::size_t n;
     std::vector<std::shared_ptr<chat::Exchange>> expected;
   } kCases[] = {
-      {0, {}},                        // nothing
-      {1, {all[2]}},                  // the newest alone
-      {2, {all[1], all[2]}},          // kept in order
-      {3, all},                       // exactly the size
-      {10, all},                      // more than the size
+      {0, {}},                // nothing
+      {1, {all[2]}},          // the newest alone
+      {2, {all[1], all[2]}},  // kept in order
+      {3, all},               // exactly the size
+      {10, all},              // more than the size
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.n);

@@ -23,16 +23,33 @@ TEST(Exchange, ReadsGoodRecords) {
       // No response at all.
       {R"({"input":"hi","input_embeddings":["AACAPw=="],"time_stamp":5})", "hi", {1.0f}, 5, "", {}},
       // Numbers and strings mixed; a negative time stamp.
-      {R"({"input":"x","input_embeddings":[1,0.5,"AACAPw=="],"time_stamp":-7})", "x", {1.0f, 0.5f, 1.0f}, -7, "", {}},
+      {R"({"input":"x","input_embeddings":[1,0.5,"AACAPw=="],"time_stamp":-7})",
+       "x",
+       {1.0f, 0.5f, 1.0f},
+       -7,
+       "",
+       {}},
       // A full record.
       {R"({"input":"q","input_embeddings":[],"response":"a","response_embeddings":["AAAAPw"],"time_stamp":1})",
-       "q", {}, 1, "a", {0.5f}},
+       "q",
+       {},
+       1,
+       "a",
+       {0.5f}},
       // A response that is not a string is ignored with its embeddings, whatever they hold.
-      {R"({"input":"q","input_embeddings":[],"response":7,"response_embeddings":[null],"time_stamp":1})", "q", {},
-       1, "", {}},
+      {R"({"input":"q","input_embeddings":[],"response":7,"response_embeddings":[null],"time_stamp":1})",
+       "q",
+       {},
+       1,
+       "",
+       {}},
       // Response embeddings that are not an array are left empty.
-      {R"({"input":"q","input_embeddings":[],"response":"a","response_embeddings":"x","time_stamp":1})", "q", {},
-       1, "a", {}},
+      {R"({"input":"q","input_embeddings":[],"response":"a","response_embeddings":"x","time_stamp":1})",
+       "q",
+       {},
+       1,
+       "a",
+       {}},
       // A time stamp written as an unsigned number.
       {R"({"input":"","input_embeddings":[],"time_stamp":1690000000000})", "", {}, 1690000000000, "", {}},
   };
@@ -52,10 +69,10 @@ TEST(Exchange, RejectsBadRecordsInCheckOrder) {
     const char* text;
     const char* message;
   } kCases[] = {
-      {R"(5)", "Argument is not an object."},                                    // a number
-      {R"([])", "Argument is not an object."},                                   // an array
-      {R"({})", "Key input is not a string."},                                   // nothing inside
-      {R"({"input":5,"input_embeddings":5})", "Key input is not a string."},     // input checked first
+      {R"(5)", "Argument is not an object."},                                 // a number
+      {R"([])", "Argument is not an object."},                                // an array
+      {R"({})", "Key input is not a string."},                                // nothing inside
+      {R"({"input":5,"input_embeddings":5})", "Key input is not a string."},  // input checked first
       {R"({"input":"a","time_stamp":1})", "Key input_embeddings is not an array."},
       {R"({"input":"a","input_embeddings":{},"time_stamp":1})", "Key input_embeddings is not an array."},
       {R"({"input":"a","input_embeddings":[]})", "Key time_stamp is not an integer."},
@@ -63,8 +80,10 @@ TEST(Exchange, RejectsBadRecordsInCheckOrder) {
       {R"({"input":"a","input_embeddings":[],"time_stamp":"5"})", "Key time_stamp is not an integer."},
       // The time stamp is checked before the elements.
       {R"({"input":"a","input_embeddings":[true],"time_stamp":2.0})", "Key time_stamp is not an integer."},
-      {R"({"input":"a","input_embeddings":[true],"time_stamp":1})", "Key input_embeddings has an invalid element."},
-      {R"({"input":"a","input_embeddings":["AACAPwAA"],"time_stamp":1})", "Base64 string has invalid length."},
+      {R"({"input":"a","input_embeddings":[true],"time_stamp":1})",
+       "Key input_embeddings has an invalid element."},
+      {R"({"input":"a","input_embeddings":["AACAPwAA"],"time_stamp":1})",
+       "Base64 string has invalid length."},
       {R"({"input":"a","input_embeddings":[],"response":"r","response_embeddings":[1,null],"time_stamp":1})",
        "Key response_embeddings has an invalid element."},
       {R"({"input":"a","input_embeddings":[],"response":"r","response_embeddings":["AA"],"time_stamp":1})",
@@ -92,9 +111,10 @@ TEST(Exchange, WritesResponseKeysOnlyWhenThereAreAny) {
             R"({"input":"hi","input_embeddings":["AACAPw=="],"response":"yo","time_stamp":5})");
 
   exchange.set_response_embeddings({0.5f});
-  EXPECT_EQ(exchange.to_json().dump(),
-            R"({"input":"hi","input_embeddings":["AACAPw=="],"response":"yo","response_embeddings":["AAAAPw=="],)"
-            R"("time_stamp":5})");
+  EXPECT_EQ(
+      exchange.to_json().dump(),
+      R"({"input":"hi","input_embeddings":["AACAPw=="],"response":"yo","response_embeddings":["AAAAPw=="],)"
+      R"("time_stamp":5})");
 
   // Embeddings without a response are not written: the reader would skip them.
   chat::Exchange unanswered("hi", {}, 5);

@@ -23,7 +23,7 @@ TEST(EncodeFloats, WritesBase64OfLittleEndianBytes) {
       {0.0f, "AAAAAA=="},                                      // all zero
       {-0.0f, "AAAAgA=="},                                     // only the sign bit
       {-2.5f, "AAAgwA=="},                                     // a negative value
-      {std::numeric_limits<float>::max(), "//9/fw=="},        // the alphabet's last characters
+      {std::numeric_limits<float>::max(), "//9/fw=="},         // the alphabet's last characters
       {std::numeric_limits<float>::denorm_min(), "AQAAAA=="},  // the smallest subnormal
       {std::numeric_limits<float>::infinity(), "AACAfw=="},    // infinity
   };
@@ -39,12 +39,12 @@ TEST(DecodeFloat, AcceptsPaddedAndUnpaddedForms) {
     const char* text;
     float value;
   } kCases[] = {
-      {"AACAPw==", 1.0f},         // the written form
-      {"AACAPw", 1.0f},           // six characters without padding give four bytes
-      {"AACAPw=", 1.0f},          // padding cut short
-      {"AACAPw==AAAA", 1.0f},     // decoding stops at the first "="
-      {"AACAPw\nAA", 1.0f},       // and at the first character outside the alphabet
-      {"AAAgwA==", -2.5f},        // a negative value
+      {"AACAPw==", 1.0f},      // the written form
+      {"AACAPw", 1.0f},        // six characters without padding give four bytes
+      {"AACAPw=", 1.0f},       // padding cut short
+      {"AACAPw==AAAA", 1.0f},  // decoding stops at the first "="
+      {"AACAPw\nAA", 1.0f},    // and at the first character outside the alphabet
+      {"AAAgwA==", -2.5f},     // a negative value
       {"//9/fw==", std::numeric_limits<float>::max()},
   };
   for (const auto& c : kCases) {
