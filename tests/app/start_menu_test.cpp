@@ -1,0 +1,275 @@
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/temp_dir.h"
+#include "pty/pty.h"
+#include "server/api_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::keys::enter;
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* const menu_end = "directly to use initial): ";
+const char* const stop_prompt = "to skip): ";
+const char* const key_question = "Please enter your OpenAI API key: ";
+const char* const fine_tune_menu = "or delete a fine tuned model.";
+
+// Stop lines are drawn letter by letter in a gradient.
+bool stopped(const test::Pty& pty) {
+  return test::plain_text(pty.output()).find("Corvala Stopped.") != std::string::npos;
+}
+
+// A program folder of its own: a copy of the executable (the program folder is
+// where the executable lies) with the build's rank files beside it, and a
+// local API server.
+class StartMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(test::build_program("corvala"), dir / "corvala");
+    std::filesystem::create_directory_symlink(test::build_program("tokenizers"), dir / "tokenizers");
+    server.set_valid_keys({"sk-good"});
+  }
+
+  void write_config(const std::string& key = "sk-good") {
+    nlohmann::json config = {{"api_base_url", server.base_url()}};
+    if (!key.empty()) config["api_key"] = key;
+    write(dir / "config.json", config.dump());
+  }
+
+  test::Pty start() {
+    test::PtyOptions options;
+    options.cwd = std::filesystem::temp_directory_path();  // the folder must not matter
+    return test::Pty::exec(dir / "corvala", {}, options);
+  }
+
+  // Starts the program and waits for the menu, past the set-up lines.
+  test::Pty start_at_menu() {
+    write_config();
+    test::Pty pty = start();
+    EXPECT_TRUE(pty.wait_for(menu_end));
+    return pty;
+  }
+
+  // Leaves the chat through the stop command without saving.
+  void stop_chat(test::Pty& pty) {
+    ASSERT_TRUE(pty.wait_for("1,1"));  // the line editor is ready
+    pty.write("/stop\r");
+    ASSERT_TRUE(pty.wait_for(stop_prompt));
+    pty.write(std::string(enter));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    EXPECT_TRUE(stopped(pty));
+  }
+
+  test::TempDir dir;
+  test::ApiServer server;
+};
+
+TEST_F(StartMenu, FirstStartPreparesTheFolderAndAsksForTheKey) {
+  test::Pty pty = start();
+  const char* const lines[] = {
+      "Loading config file...",
+      "Config file: ",
+      "Error loading config file: Config file does not exist, creating new config file...",
+      "Creating folders...",
+      "Created folder: ",
+      "\"initial\"",
+      "Created folder: ",
+      "\"saved\"",
+      "Created folder: ",
+      "\"documentQA\"",
+      "Creating folders completed.",
+      "Creating default prompt file: ",
+      "Default prompt file processing completed.",
+  };
+  for (const char* line : lines) ASSERT_TRUE(pty.wait_for(line)) << line;
+  ASSERT_TRUE(pty.wait_for(key_question));
+  // The next thing is the key question; no request went out to find it.
+  const std::string rest = pty.read_for(500ms);
+  EXPECT_EQ(rest.find("Please choose"), std::string::npos);
+  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "config.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "initial" / "Default.txt"));
+  pty.write(test::keys::ctrl_c);
+  pty.wait_exit();
+}
+
+TEST_F(StartMenu, AsksForAKeyUntilOneIsValidAndStoresItOwnerOnly) {
+  write_config("");
+  test::Pty pty = start();
+  ASSERT_TRUE(pty.wait_for(key_question));
+  pty.write("sk-wrong\r");
+  ASSERT_TRUE(pty.wait_for("API key is invalid, please try again."));
+  ASSERT_TRUE(pty.wait_for(key_question));
+  pty.write("sk-good\r");
+  ASSERT_TRUE(pty.wait_for(menu_end));
+  EXPECT_EQ(pty.output().find("sk-wrong"), std::string::npos) << "the key was echoed";
+  EXPECT_EQ(pty.output().find("sk-good"), std::string::npos) << "the key was echoed";
+  const nlohmann::json config = nlohmann::json::parse(read(dir / "config.json"));
+  EXPECT_EQ(config["api_key"], "sk-good");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "config.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  pty.write(test::keys::ctrl_c);
+  pty.wait_exit();
+
+  // With a key stored nothing is asked and nothing is sent before the menu.
+  server.clear_requests();
+  test::Pty again = start();
+  ASSERT_TRUE(again.wait_for(menu_end));
+  EXPECT_EQ(server.request_count(), 0u);
+  again.write(test::keys::ctrl_c);
+  again.wait_exit();
+}
+
+TEST_F(StartMenu, RefusesUnknownAnswersAndStartsAChatWithTheDefaultPrompt) {
+  test::Pty pty = start_at_menu();
+  for (const char* answer : {"ii", " i", "x"}) {
+    SCOPED_TRACE(answer);
+    pty.write(std::string(answer) + enter);
+    ASSERT_TRUE(pty.wait_for("Invalid input, please try again."));
+    ASSERT_TRUE(pty.wait_for(menu_end));
+  }
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("to use default): "));
+  pty.write(std::string(enter));
+  stop_chat(pty);
+}
+
+TEST_F(StartMenu, UpperCaseLettersChooseLikeLowerCaseOnes) {
+  const struct {
+    const char* answer;
+    const char* next;
+  } cases[] = {
+      {"I", "Please enter the initial prompt's filename you want to load."},
+      {"S", "Please enter the saved chat history's filename you want to load: "},
+      {"D", "Please enter the document Q&A's filename you want to load: "},
+      {"C", "Please enter the filename of the document .txt file you want to convert: "},
+      {"F", fine_tune_menu},
+      {"T", "Please enter the filename of the text file you want to translate: "},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.answer);
+    test::Pty pty = start_at_menu();
+    pty.write(std::string(row.answer) + enter);
+    ASSERT_TRUE(pty.wait_for(row.next));
+    pty.write(test::keys::ctrl_c);  // no handler yet: Ctrl+C ends the program
+    EXPECT_EQ(pty.wait_exit(), 128 + SIGINT);
+  }
+}
+
+TEST_F(StartMenu, LoadsTheDefaultPromptByNameWithItsEnding) {
+  write(dir / "initial" / "Default.txt", "You are a pirate.");
+  test::Pty pty = start_at_menu();
+  pty.write("i\r");
+  ASSERT_TRUE(pty.wait_for("to use default): "));
+  pty.write("Default.txt\r");
+  ASSERT_TRUE(pty.wait_for("You are a pirate."));
+  stop_chat(pty);
+}
+
+TEST_F(StartMenu, ResumesASavedChatTypedWithAndWithoutItsEnding) {
+  for (const char* name : {"talk", "talk.json"}) {
+    SCOPED_TRACE(name);
+    write(dir / "saved" / "talk.json",
+          R"({"initial": "Saved prompt.", "histories": [{"input": "Hi there", "response": "Ahoy", "time_stamp": 1,)"
+          R"( "input_embeddings": [], "response_embeddings": []}]})");
+    test::Pty pty = start_at_menu();
+    pty.write("s\r");
+    ASSERT_TRUE(pty.wait_for("you want to load: "));
+    pty.write(std::string(name) + enter);
+    ASSERT_TRUE(pty.wait_for("Hi there"));
+    ASSERT_TRUE(pty.wait_for("Ahoy"));
+    stop_chat(pty);
+  }
+}
+
+TEST_F(StartMenu, EndsOnAMissingSavedChatOrABadDocumentQA) {
+  {
+    test::Pty pty = start_at_menu();
+    pty.write("s\r");
+    ASSERT_TRUE(pty.wait_for("you want to load: "));
+    pty.write("absent\r");
+    ASSERT_TRUE(pty.wait_for("Saved chat file does not exist: "));
+    ASSERT_TRUE(pty.wait_for("\"saved/absent.json\""));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    EXPECT_EQ(test::plain_text(pty.unread_output()).find("Please choose"), std::string::npos);
+  }
+  write(dir / "documentQA" / "bad.json", R"({"documents": {}})");
+  test::Pty pty = start_at_menu();
+  pty.write("d\r");
+  ASSERT_TRUE(pty.wait_for("you want to load: "));
+  pty.write("bad.json\r");
+  ASSERT_TRUE(pty.wait_for("Error loading document Q&A file: Argument documents is not an array."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST_F(StartMenu, EndsAfterTheFineTuneHelperAndTheTranslator) {
+  {
+    test::Pty pty = start_at_menu();
+    pty.write("f\r");
+    ASSERT_TRUE(pty.wait_for(fine_tune_menu));
+    pty.write("q\r");
+    EXPECT_EQ(pty.wait_exit(), 0);
+    EXPECT_NE(test::plain_text(pty.output()).find("Fine tune helper stopped."), std::string::npos);
+  }
+  write(dir / "documentQA" / "book.txt", "");
+  test::Pty pty = start_at_menu();
+  pty.write("t\r");
+  ASSERT_TRUE(pty.wait_for("you want to translate: "));
+  pty.write("book\r");
+  ASSERT_TRUE(pty.wait_for("target language: "));
+  pty.write("French\r");
+  ASSERT_TRUE(pty.wait_for("1,1"));
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("around 1500): "));
+  pty.write("1500\r");
+  ASSERT_TRUE(pty.wait_for("around 500): "));
+  pty.write("10\r");
+  ASSERT_TRUE(pty.wait_for("_target_language.txt): "));
+  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.wait_for("Translator finished."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST_F(StartMenu, CtrlCInTheChatReachesTheChatLoop) {
+  server.set_event_delay(300ms);
+  server.set_answer("one two three four five six seven eight nine ten");
+  test::Pty pty = start_at_menu();
+  pty.write("\r");
+  ASSERT_TRUE(pty.wait_for("to use default): "));
+  pty.write("\r");
+  ASSERT_TRUE(pty.wait_for("1,1"));
+  pty.write("Hello\r");
+  ASSERT_TRUE(pty.wait_for(" two"));  // the answer is streaming
+  pty.write(test::keys::ctrl_c);
+  ASSERT_TRUE(pty.wait_for("Request cancelled manually."));
+  ASSERT_TRUE(pty.wait_for("Enter"));
+  pty.write("\r");
+  ASSERT_TRUE(pty.wait_for("1,1"));
+  pty.write(test::keys::ctrl_c);  // while typing: the stop dialogue
+  ASSERT_TRUE(pty.wait_for(stop_prompt));
+  pty.write("\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_TRUE(stopped(pty));
+}
+
+}  // namespace
