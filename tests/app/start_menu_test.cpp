@@ -272,4 +272,37 @@ TEST_F(StartMenu, CtrlCInTheChatReachesTheChatLoop) {
   EXPECT_TRUE(stopped(pty));
 }
 
+TEST_F(StartMenu, CreatesADocumentQAAndAnswersWithItsMostSimilarSnippet) {
+  write(dir / "documentQA" / "pets.txt", "Cats purr when content. Dogs wag their tails. Fish swim in water.");
+  server.embeddings().set_similarity("Why do dogs wag?", "Dogs wag their tails.", 0.95);
+  test::Pty pty = start_at_menu();
+  pty.write("c\r");
+  ASSERT_TRUE(pty.wait_for("you want to convert: "));
+  pty.write("pets\r");
+  ASSERT_TRUE(pty.wait_for("around 300): "));
+  pty.write("8\r");
+  ASSERT_TRUE(pty.wait_for("to use default): "));
+  pty.write("\r");
+  ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
+  pty.write("\r");
+  ASSERT_TRUE(pty.wait_for("Document Q&A loaded."));
+  ASSERT_TRUE(pty.wait_for("1,1"));
+  pty.write("Why do dogs wag?\r");
+  ASSERT_TRUE(pty.wait_for("fake OpenAI server."));
+  ASSERT_TRUE(pty.wait_for("1,1"));
+  pty.write("/stop\r");
+  ASSERT_TRUE(pty.wait_for("The chat history cannot be saved in document Q&A mode."));
+  ASSERT_TRUE(pty.wait_for("to stop): "));
+  pty.write("\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_TRUE(stopped(pty));
+
+  std::string prompt;
+  for (const test::RecordedRequest& request : server.requests())
+    if (request.path == "/v1/chat/completions") prompt = request.json()["messages"][0]["content"];
+  EXPECT_NE(prompt.find("Document snippet 1: \"Dogs wag their tails.\""), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("Cats purr"), std::string::npos) << prompt;
+  EXPECT_TRUE(std::filesystem::exists(dir / "documentQA" / "pets.json"));
+}
+
 }  // namespace
