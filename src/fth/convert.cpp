@@ -35,8 +35,8 @@ std::string ask_source_type() {
 }
 
 bool ask_chat_layout() {
-  std::string answer = util::ask_line("Do you want to use the chat format(" + user_label() + "and " + bot_label() +
-                                      ")? (y/n): ");
+  std::string answer = util::ask_line("Do you want to use the chat format(" + user_label() + "and " +
+                                      bot_label() + ")? (y/n): ");
   std::transform(answer.begin(), answer.end(), answer.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return answer != "n";
@@ -46,7 +46,8 @@ bool ask_chat_layout() {
 
 void convert() {
   if (!ensure_folder(finetune_folder)) return;
-  std::string stem = with_json_extension(util::ask_line("Please enter the source's filename you want to load: "));
+  std::string stem =
+      with_json_extension(util::ask_line("Please enter the source's filename you want to load: "));
   stem.resize(stem.size() - json_extension.size());
   const auto source_path = finetune_folder / (stem + json_extension);
   Log::info("Loading source from file: " + Log::quoted_path(source_path));

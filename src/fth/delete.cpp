@@ -5,8 +5,9 @@ namespace fth {
 
 void delete_(const config::Config& config) {
   const detail::Operation operation{
-      .questions = {{"Please enter the file's ID you want to delete.\n(Note: It's the ID, NOT the filename): ",
-                     "Error: File ID cannot be empty."}},
+      .questions =
+          {{"Please enter the file's ID you want to delete.\n(Note: It's the ID, NOT the filename): ",
+            "Error: File ID cannot be empty."}},
       .request =
           [](const std::vector<std::string>& answers) {
             return detail::Request{.method = detail::Method::delete_,

@@ -23,7 +23,9 @@ void download(const config::Config& config) {
 
   const auto body = detail::send(
       config, {.method = detail::Method::get, .path = "/v1/files/" + detail::path_segment(id) + "/content"},
-      {.progress = "Downloading file...", .failure = "\nError downloading file: ", .progress_line_end = false});
+      {.progress = "Downloading file...",
+       .failure = "\nError downloading file: ",
+       .progress_line_end = false});
   if (!body) return;
 
   // Training files are JSONL, which is not one JSON value; only a body that

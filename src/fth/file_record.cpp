@@ -14,8 +14,8 @@ namespace {
 constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 1000;
 
 const char* const kWrongType =
-    "Error: API response's data field contains element with non-string id, filename, non-unsigned "
-    "integer bytes, non-number created_at or non-string status.";
+    "Error: API response's data field contains element with non-string id, filename, non-unsigned integer "
+    "bytes, non-number created_at or non-string status.";
 
 bool seconds_of(const nlohmann::json& value, std::int64_t& seconds) {
   if (value.is_number_unsigned()) {

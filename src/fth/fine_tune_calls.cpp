@@ -15,19 +15,23 @@ detail::Request create_request(const Answers& answers) {
   body["training_file"] = answers[0];
   body["model"] = answers[1];
   if (!answers[2].empty()) body["suffix"] = answers[2];
-  return {.method = detail::Method::post, .path = std::string(kFineTunes), .body = body.dump(), .json_body = true};
+  return {.method = detail::Method::post,
+          .path = std::string(kFineTunes),
+          .body = body.dump(),
+          .json_body = true};
 }
 
 }  // namespace
 
 void create_fine_tune(const config::Config& config) {
   const detail::Operation operation{
-      .questions = {{"Please enter the file ID you want to use for this fine tune task.\n(Note: It's the ID, NOT "
-                     "the filename): ",
+      .questions = {{"Please enter the file ID you want to use for this fine tune task.\n(Note: It's the ID, "
+                     "NOT the filename): ",
                      "Error: File ID cannot be empty."},
-                    {"Please enter the model name you want to fine tune: ", "Error: Model name cannot be empty."},
-                    {"Please enter the custom suffix you want to set for your fine tuned model.\n(Leave empty if "
-                     "you don't want to set a custom suffix): ",
+                    {"Please enter the model name you want to fine tune: ",
+                     "Error: Model name cannot be empty."},
+                    {"Please enter the custom suffix you want to set for your fine tuned model.\n(Leave "
+                     "empty if you don't want to set a custom suffix): ",
                      ""}},
       .request = create_request,
       .texts = {.progress = "Creating fine tune task...", .failure = "Error creating fine tune task: "},
@@ -38,9 +42,9 @@ void create_fine_tune(const config::Config& config) {
 
 void retrieve_fine_tune(const config::Config& config) {
   const detail::Operation operation{
-      .questions = {{"Please enter the fine tune ID you want to retrieve.\n(Note: It's the ID, NOT the model "
-                     "name): ",
-                     "Error: Fine tune ID cannot be empty."}},
+      .questions =
+          {{"Please enter the fine tune ID you want to retrieve.\n(Note: It's the ID, NOT the model name): ",
+            "Error: Fine tune ID cannot be empty."}},
       .request =
           [](const Answers& answers) {
             return detail::Request{.method = detail::Method::get,
@@ -54,8 +58,9 @@ void retrieve_fine_tune(const config::Config& config) {
 
 void cancel_fine_tune(const config::Config& config) {
   const detail::Operation operation{
-      .questions = {{"Please enter the fine tune ID you want to cancel.\n(Note: It's the ID, NOT the model name): ",
-                     "Error: Fine tune ID cannot be empty."}},
+      .questions =
+          {{"Please enter the fine tune ID you want to cancel.\n(Note: It's the ID, NOT the model name): ",
+            "Error: Fine tune ID cannot be empty."}},
       .request =
           [](const Answers& answers) {
             return detail::Request{
@@ -70,7 +75,8 @@ void cancel_fine_tune(const config::Config& config) {
 
 void delete_model(const config::Config& config) {
   const detail::Operation operation{
-      .questions = {{"Please enter the model name you want to delete: ", "Error: Model name cannot be empty."}},
+      .questions = {{"Please enter the model name you want to delete: ",
+                     "Error: Model name cannot be empty."}},
       .request =
           [](const Answers& answers) {
             return detail::Request{.method = detail::Method::delete_,

@@ -34,10 +34,10 @@ void list_fine_tunes(const config::Config& config) {
     return;
   }
   const std::size_t count = tasks.size();
-  const std::string line = util::ask_line(
-      "You have " + std::to_string(count) + " fine tune task" + (count >= 2 ? "s" : "") +
-      ".\nPlease enter the index(1-indexed) of the fine tune task you want to see.\n(Placed in creation time "
-      "order, earliest first): ");
+  const std::string line =
+      util::ask_line("You have " + std::to_string(count) + " fine tune task" + (count >= 2 ? "s" : "") +
+                     ".\nPlease enter the index(1-indexed) of the fine tune task you want to see.\n(Placed "
+                     "in creation time order, earliest first): ");
   std::size_t position = 0;
   try {
     position = detail::task_index(line, count);
@@ -45,7 +45,9 @@ void list_fine_tunes(const config::Config& config) {
     Log::error(e.what());
     return;
   }
-  std::cout << "Fine tune task " << position + 1 << " data:\n" << tasks[position].dump(2) << '\n' << std::flush;
+  std::cout << "Fine tune task " << position + 1 << " data:\n"
+            << tasks[position].dump(2) << '\n'
+            << std::flush;
   Log::info("Getting fine tune tasks completed.");
 }
 

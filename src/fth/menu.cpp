@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,10 +59,11 @@ std::string menu_prompt() {
 // The menu's answer, lower-cased; nullopt at the end of input, which ends the
 // helper like "q" instead of the whole program.
 std::optional<std::string> read_command() {
-  if (std::cin.peek() == std::char_traits<char>::eof()) return std::nullopt;
-  std::string line = util::read_line();
-  std::transform(line.begin(), line.end(), line.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto line = util::read_line_or_end();
+  if (line) {
+    std::transform(line->begin(), line->end(), line->begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  }
   return line;
 }
 

@@ -43,10 +43,10 @@ class Cleaner {
     // The result is never longer than the text, so one pass always fits.
     std::string out(text.size() + 1, '\0');
     PCRE2_SIZE length = out.size();
-    const int rc = pcre2_substitute(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                    PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
-                                    reinterpret_cast<PCRE2_SPTR>(""), 0,
-                                    reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    const int rc =
+        pcre2_substitute(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                         PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(""), 0,
+                         reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
     if (rc < 0) throw std::invalid_argument("Invalid source format: " + pcre2_message(rc));
     out.resize(length);
     return out;

@@ -20,7 +20,8 @@ std::vector<std::string> header_lines(const Request& request) {
   lines.push_back("Authorization: Bearer " + api::get_key());
   // libcurl labels any other POST body as a form; an empty value keeps the
   // request free of a content type, as a body that is not a form should be.
-  if (request.method == Method::post && !request.json_body && !request.upload) lines.emplace_back("Content-Type:");
+  if (request.method == Method::post && !request.json_body && !request.upload)
+    lines.emplace_back("Content-Type:");
   return lines;
 }
 

@@ -38,15 +38,15 @@ struct Upload {
 
 struct Request {
   Method method = Method::get;
-  std::string path;               // appended to the base URL as it stands
-  std::string body{};             // sent with a POST
-  bool json_body = false;         // puts "Content-Type: application/json" first
-  std::optional<Upload> upload{}; // a POST of a multipart body instead of `body`
+  std::string path;                // appended to the base URL as it stands
+  std::string body{};              // sent with a POST
+  bool json_body = false;          // puts "Content-Type: application/json" first
+  std::optional<Upload> upload{};  // a POST of a multipart body instead of `body`
 };
 
 struct Texts {
-  std::string_view progress;      // information line printed before sending
-  std::string_view failure;       // error line prefix for what() of a failed transfer
+  std::string_view progress;  // information line printed before sending
+  std::string_view failure;   // error line prefix for what() of a failed transfer
   bool progress_line_end = true;
 };
 

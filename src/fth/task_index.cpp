@@ -30,7 +30,8 @@ std::size_t task_index(const std::string& answer, std::size_t count) {
     throw std::invalid_argument(std::string("Error: Invalid index: ") + e.what());
   }
   if (index < 1) throw std::invalid_argument("Error: Index must be positive.");
-  if (static_cast<unsigned long long>(index) > count) throw std::invalid_argument("Error: Index out of range.");
+  if (static_cast<unsigned long long>(index) > count)
+    throw std::invalid_argument("Error: Index out of range.");
   return static_cast<std::size_t>(index - 1);
 }
 

@@ -27,8 +27,8 @@ void send_upload(const config::Config& config, detail::Upload upload, const deta
 }  // namespace
 
 void upload(const config::Config& config) {
-  std::string stem =
-      with_json_extension(util::ask_line("Please enter the converted source's filename you want to upload: "));
+  std::string stem = with_json_extension(
+      util::ask_line("Please enter the converted source's filename you want to upload: "));
   stem.resize(stem.size() - json_extension.size());
   const auto path = finetune_folder / (stem + json_extension);
   Log::info("Loading converted source from file: " + Log::quoted_path(path));
@@ -50,13 +50,15 @@ void upload(const config::Config& config) {
     return;
   }
 
-  send_upload(config, {std::vector<char>(training.begin(), training.end()), stem + ".jsonl", "application/json"},
+  send_upload(config,
+              {std::vector<char>(training.begin(), training.end()), stem + ".jsonl", "application/json"},
               {.progress = "Uploading converted source...", .failure = "Error uploading converted source: "});
 }
 
 void upload_binary(const config::Config& config) {
   const std::string name = util::ask_line(
-      "Please enter the full filename you want to upload.\n(Note: You need to enter the file extension as well): ");
+      "Please enter the full filename you want to upload.\n(Note: You need to enter the file extension as "
+      "well): ");
   if (name.empty()) {
     Log::error("Filename cannot be empty.");
     return;

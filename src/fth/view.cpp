@@ -22,9 +22,9 @@ std::string record_line(const FileRecord& record) {
 }  // namespace
 
 void view(const config::Config& config) {
-  const auto body =
-      detail::send(config, {.method = detail::Method::get, .path = "/v1/files"},
-                   {.progress = "Getting file list from API...", .failure = "Error getting file list from API: "});
+  const auto body = detail::send(
+      config, {.method = detail::Method::get, .path = "/v1/files"},
+      {.progress = "Getting file list from API...", .failure = "Error getting file list from API: "});
   if (!body) return;
   nlohmann::json answer;
   try {

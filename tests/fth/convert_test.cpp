@@ -29,9 +29,10 @@ std::string dialogue(const std::string& name, const std::string& type, const std
 
 TEST_F(Convert, WritesTheChatLayoutBesideTheSource) {
   write_file(finetune("scene.json"), kScene);
-  EXPECT_EQ(command("c", {{kNameQuestion, "scene.json"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, ""}}),
-            dialogue("scene.json", "NKPR_SCN", "") +
-                "Writing converted source to file: \"finetune/scene_converted.json\"\nConversion completed.\n");
+  EXPECT_EQ(
+      command("c", {{kNameQuestion, "scene.json"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, ""}}),
+      dialogue("scene.json", "NKPR_SCN", "") +
+          "Writing converted source to file: \"finetune/scene_converted.json\"\nConversion completed.\n");
   EXPECT_EQ(read_file(finetune("scene_converted.json")),
             "[\n  {\n    \"completion\": \" Hi\",\n    \"prompt\": \"Me: Hello\\nYou:\"\n  },\n  {\n    "
             "\"completion\": \" Yo\",\n    \"prompt\": \"Me: Hello\\nYou:\"\n  }\n]");
@@ -45,26 +46,29 @@ TEST_F(Convert, LayoutAnswers) {
       {"N", "Hello"},              // upper-case n gives the plain layout
       {"n", "Hello"},              // so does n
       {"no", "Me: Hello\\nYou:"},  // anything else is the chat layout
-      {"y", "Me: Hello\\nYou:"},
+      {"y", "Me: Hello\\nYou:"},   // and so is y
   };
   write_file(finetune("scene.json"), kScene);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     // Typed without the suffix, the same file is read.
-    EXPECT_EQ(command("c", {{kNameQuestion, "scene"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, c.answer}}),
-              dialogue("scene", "NKPR_SCN", c.answer) +
-                  "Writing converted source to file: \"finetune/scene_converted.json\"\nConversion completed.\n");
+    EXPECT_EQ(
+        command("c", {{kNameQuestion, "scene"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, c.answer}}),
+        dialogue("scene", "NKPR_SCN", c.answer) +
+            "Writing converted source to file: \"finetune/scene_converted.json\"\nConversion completed.\n");
     EXPECT_EQ(read_file(finetune("scene_converted.json")),
               std::string("[\n  {\n    \"completion\": \" Hi\",\n    \"prompt\": \"") + c.prompt +
-                  "\"\n  },\n  {\n    \"completion\": \" Yo\",\n    \"prompt\": \"" + c.prompt + "\"\n  }\n]");
+                  "\"\n  },\n  {\n    \"completion\": \" Yo\",\n    \"prompt\": \"" + c.prompt +
+                  "\"\n  }\n]");
   }
 }
 
 TEST_F(Convert, SourceWithoutUsableLinesGivesAnEmptyArray) {
   write_file(finetune("scene.json"), R"({"scenes":[{"texts":[[1,"t",[0,[null,"x"]]]]}]})");
-  EXPECT_EQ(command("c", {{kNameQuestion, "scene"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, "n"}}),
-            dialogue("scene", "NKPR_SCN", "n") +
-                "Writing converted source to file: \"finetune/scene_converted.json\"\nConversion completed.\n");
+  EXPECT_EQ(
+      command("c", {{kNameQuestion, "scene"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, "n"}}),
+      dialogue("scene", "NKPR_SCN", "n") +
+          "Writing converted source to file: \"finetune/scene_converted.json\"\nConversion completed.\n");
   EXPECT_EQ(read_file(finetune("scene_converted.json")), "[]");
 }
 
@@ -80,22 +84,26 @@ TEST_F(Convert, FailuresWriteNothing) {
   } cases[] = {
       // The type is checked only after both questions, and case matters.
       {"lower-case type", "scene", "nkpr_scn", "Error converting source: Unknown source type: UNKNOWN\n"},
+      // A cut-off source: the parser's message follows.
       {"not JSON", "broken", "NKPR_SCN",
-       "Error converting source: Invalid source format: [json.exception.parse_error.101] parse error at line 1, "
-       "column 13: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "Error converting source: Invalid source format: [json.exception.parse_error.101] parse error at line "
+       "1, column 13: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
        "literal\n"},
-      {"no scenes", "flat", "NKPR_SCN", "Error converting source: Invalid source format: missing scenes array.\n"},
+      // JSON without the "scenes" array.
+      {"no scenes", "flat", "NKPR_SCN",
+       "Error converting source: Invalid source format: missing scenes array.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string screen =
         command("c", {{kNameQuestion, c.name}, {kTypeQuestion, c.type}, {kLayoutQuestion, "y"}});
     const std::string path = std::string("finetune/") + c.name + ".json";
-    EXPECT_EQ(screen, "c\nPlease enter the source's filename you want to load: " + std::string(c.name) +
-                          "\nLoading source from file: \"" + path +
-                          "\"\nPlease enter the source type.\n(NKPR_SCN): " + c.type +
-                          "\nDo you want to use the chat format(Me: and You:)? (y/n): y\nConverting source...\n" +
-                          c.error);
+    EXPECT_EQ(screen,
+              "c\nPlease enter the source's filename you want to load: " + std::string(c.name) +
+                  "\nLoading source from file: \"" + path +
+                  "\"\nPlease enter the source type.\n(NKPR_SCN): " + c.type +
+                  "\nDo you want to use the chat format(Me: and You:)? (y/n): y\nConverting source...\n" +
+                  c.error);
     EXPECT_FALSE(std::filesystem::exists(finetune(std::string(c.name) + "_converted.json")));
   }
 }
@@ -113,19 +121,19 @@ TEST_F(Convert, OutputThatCannotBeWrittenIsReported) {
   std::filesystem::create_directories(finetune("scene_converted.json"));
   const std::string screen =
       command("c", {{kNameQuestion, "scene"}, {kTypeQuestion, "NKPR_SCN"}, {kLayoutQuestion, "y"}});
-  EXPECT_EQ(screen, dialogue("scene", "NKPR_SCN", "y") +
-                        "Writing converted source to file: \"finetune/scene_converted.json\"\nError writing "
-                        "converted source file: \"finetune/scene_converted.json\"\nReason: File cannot be "
-                        "opened.\n");
+  EXPECT_EQ(screen,
+            dialogue("scene", "NKPR_SCN", "y") +
+                "Writing converted source to file: \"finetune/scene_converted.json\"\nError writing "
+                "converted source file: \"finetune/scene_converted.json\"\nReason: File cannot be opened.\n");
 }
 
 TEST_F(Convert, FolderThatCannotBeCreatedEndsTheCommand) {
   write_file(dir_ / "finetune", "a file where the folder should be");
-  const std::string screen = command("c");
-  const std::string head = "c\nError creating folder: \"finetune\"\nReason: ";
-  EXPECT_TRUE(screen.starts_with(head)) << screen;
-  EXPECT_NE(screen.find("create_directories"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Please enter"), std::string::npos) << screen;
+  // Nothing is asked; the reason names the resolved folder.
+  EXPECT_EQ(command("c"),
+            "c\nError creating folder: \"finetune\"\nReason: filesystem error: create_directories: Not a "
+            "directory [" +
+                (dir_ / "finetune").string() + "]\n");
 }
 
 }  // namespace

@@ -9,14 +9,15 @@ namespace {
 using DeleteFile = MenuSession;
 
 const char* const kQuestion = "NOT the filename): ";
-const std::string kAsked = "d\nPlease enter the file's ID you want to delete.\n(Note: It's the ID, NOT the filename): ";
+const std::string kAsked =
+    "d\nPlease enter the file's ID you want to delete.\n(Note: It's the ID, NOT the filename): ";
 
 TEST_F(DeleteFile, DeletesAndShowsTheAnswer) {
   const auto id = server_->resources().add_file("a.jsonl", "{}");
   EXPECT_EQ(command("d", {{kQuestion, id}}),
             kAsked + id +
-                "\nDeleting file...\nAPI response:\n{\n  \"deleted\": true,\n  \"id\": \"file-1\",\n  \"object\": "
-                "\"file\"\n}\nDeletion completed.\n");
+                "\nDeleting file...\nAPI response:\n{\n  \"deleted\": true,\n  \"id\": \"file-1\",\n  "
+                "\"object\": \"file\"\n}\nDeletion completed.\n");
   EXPECT_TRUE(server_->resources().files().empty());
   const auto requests = take_requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -28,9 +29,9 @@ TEST_F(DeleteFile, DeletesAndShowsTheAnswer) {
 TEST_F(DeleteFile, ErrorAnswerIsShownAndStillCompleted) {
   EXPECT_EQ(command("d", {{kQuestion, "file-9"}}),
             kAsked +
-                "file-9\nDeleting file...\nAPI response:\n{\n    \"error\": {\n        \"code\": null,\n        "
-                "\"message\": \"No such File object: file-9\",\n        \"param\": \"id\",\n        \"type\": "
-                "\"invalid_request_error\"\n    }\n}\nDeletion completed.\n");
+                "file-9\nDeleting file...\nAPI response:\n{\n    \"error\": {\n        \"code\": null,\n     "
+                "   \"message\": \"No such File object: file-9\",\n        \"param\": \"id\",\n        "
+                "\"type\": \"invalid_request_error\"\n    }\n}\nDeletion completed.\n");
 }
 
 TEST_F(DeleteFile, EmptyIdSendsNothing) {

@@ -65,8 +65,8 @@ TEST_F(Download, ErrorAnswerIsReportedAndNotSaved) {
 
 TEST_F(Download, EmptyAnswersSendNothing) {
   EXPECT_EQ(command("dl", {{kIdQuestion, ""}}),
-            "dl\nCreated folder: \"download\"\nPlease enter the file's ID you want to download.\n(Note: It's the "
-            "ID, NOT the filename): \nError: File ID cannot be empty.\n");
+            "dl\nCreated folder: \"download\"\nPlease enter the file's ID you want to download.\n(Note: It's "
+            "the ID, NOT the filename): \nError: File ID cannot be empty.\n");
   EXPECT_EQ(command("dl", {{kIdQuestion, "file-1"}, {kNameQuestion, ""}}),
             "dl\n" + asked("file-1", "") + "Error: Filename cannot be empty.\n");
   EXPECT_EQ(take_requests().size(), 0u);
@@ -75,16 +75,18 @@ TEST_F(Download, EmptyAnswersSendNothing) {
 TEST_F(Download, FileThatCannotBeWrittenIsReported) {
   std::filesystem::create_directories(download("taken"));
   const auto id = server_->resources().add_file("t.jsonl", "x");
-  EXPECT_EQ(command("dl", {{kIdQuestion, id}, {kNameQuestion, "taken"}}),
-            "dl\n" + asked(id, "taken") +
-                "Downloading file...\nError saving file: \"download/taken\"\nReason: File cannot be opened.\n");
+  EXPECT_EQ(
+      command("dl", {{kIdQuestion, id}, {kNameQuestion, "taken"}}),
+      "dl\n" + asked(id, "taken") +
+          "Downloading file...\nError saving file: \"download/taken\"\nReason: File cannot be opened.\n");
 }
 
 TEST_F(Download, FolderThatCannotBeCreatedAsksNothing) {
   write_file(dir_ / "download", "a file where the folder should be");
-  const std::string screen = command("dl");
-  EXPECT_TRUE(screen.starts_with("dl\nError creating folder: \"download\"\nReason: ")) << screen;
-  EXPECT_EQ(screen.find("Please enter"), std::string::npos) << screen;
+  EXPECT_EQ(command("dl"),
+            "dl\nError creating folder: \"download\"\nReason: filesystem error: create_directories: Not a "
+            "directory [" +
+                (dir_ / "download").string() + "]\n");
 }
 
 }  // namespace

@@ -13,16 +13,16 @@ TEST(SizeText, PicksTheUnitByPowersOf1024) {
     std::uint64_t bytes;
     const char* expected;
   } cases[] = {
-      {0, "0.00B"},                       // nothing
-      {512, "512.00B"},                   // below 1 KB
-      {1023, "1023.00B"},                 // last byte count
-      {1024, "1.00KB"},                   // first KB
-      {1536, "1.50KB"},                   // fraction
-      {1048575, "1024.00KB"},             // rounds up but stays KB
-      {1048576, "1.00MB"},                // first MB
-      {1073741823, "1024.00MB"},          // rounds up but stays MB
-      {1073741824, "1.00GB"},             // first GB
-      {5497558138880, "5120.00GB"},       // no unit past GB
+      {0, "0.00B"},                  // nothing
+      {512, "512.00B"},              // below 1 KB
+      {1023, "1023.00B"},            // last byte count
+      {1024, "1.00KB"},              // first KB
+      {1536, "1.50KB"},              // fraction
+      {1048575, "1024.00KB"},        // rounds up but stays KB
+      {1048576, "1.00MB"},           // first MB
+      {1073741823, "1024.00MB"},     // rounds up but stays MB
+      {1073741824, "1.00GB"},        // first GB
+      {5497558138880, "5120.00GB"},  // no unit past GB
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -51,21 +51,23 @@ TEST(FileRecord, RejectsBadRecords) {
     const char* element;
     const char* message;
   } cases[] = {
-      {R"("file-1")", "Error: API response's data field contains non-object element."},  // a string
-      {R"([1])", "Error: API response's data field contains non-object element."},       // an array
-      {R"({"filename":"a","bytes":1,"created_at":1,"status":"s"})", kMissing},            // no id
-      {R"({"id":"a","filename":"a","bytes":1,"created_at":1})", kMissing},                // no status
-      {R"({"id":1,"filename":"a","bytes":1,"created_at":1,"status":"s"})", kWrongType},   // numeric id
-      {R"({"id":"a","filename":null,"bytes":1,"created_at":1,"status":"s"})", kWrongType},  // null name
+      {R"("file-1")", "Error: API response's data field contains non-object element."},       // a string
+      {R"([1])", "Error: API response's data field contains non-object element."},            // an array
+      {R"({"filename":"a","bytes":1,"created_at":1,"status":"s"})", kMissing},                // no id
+      {R"({"id":"a","filename":"a","bytes":1,"created_at":1})", kMissing},                    // no status
+      {R"({"id":1,"filename":"a","bytes":1,"created_at":1,"status":"s"})", kWrongType},       // numeric id
+      {R"({"id":"a","filename":null,"bytes":1,"created_at":1,"status":"s"})", kWrongType},    // null name
       {R"({"id":"a","filename":"a","bytes":10.0,"created_at":1,"status":"s"})", kWrongType},  // float bytes
       {R"({"id":"a","filename":"a","bytes":-1,"created_at":1,"status":"s"})", kWrongType},    // negative
       {R"({"id":"a","filename":"a","bytes":"1","created_at":1,"status":"s"})", kWrongType},   // text bytes
       {R"({"id":"a","filename":"a","bytes":1,"created_at":"1","status":"s"})", kWrongType},   // text time
       {R"({"id":"a","filename":"a","bytes":1,"created_at":1,"status":false})", kWrongType},   // bool status
       // Times whose milliseconds do not fit a 64-bit count are refused, not wrapped.
-      {R"({"id":"a","filename":"a","bytes":1,"created_at":1e300,"status":"s"})", kWrongType},
-      {R"({"id":"a","filename":"a","bytes":1,"created_at":18446744073709551615,"status":"s"})", kWrongType},
-      {R"({"id":"a","filename":"a","bytes":1,"created_at":-9223372036854775808,"status":"s"})", kWrongType},
+      {R"({"id":"a","filename":"a","bytes":1,"created_at":1e300,"status":"s"})", kWrongType},  // huge float
+      {R"({"id":"a","filename":"a","bytes":1,"created_at":18446744073709551615,"status":"s"})",
+       kWrongType},  // largest unsigned
+      {R"({"id":"a","filename":"a","bytes":1,"created_at":-9223372036854775808,"status":"s"})",
+       kWrongType},  // smallest signed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.element);

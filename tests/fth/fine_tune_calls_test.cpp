@@ -16,11 +16,12 @@ const char* const kSuffixQuestion = "a custom suffix): ";
 const char* const kIdQuestion = "NOT the model name): ";
 
 const std::string kCreateAsked =
-    "cf\nPlease enter the file ID you want to use for this fine tune task.\n(Note: It's the ID, NOT the filename): ";
+    "cf\nPlease enter the file ID you want to use for this fine tune task.\n(Note: It's the ID, NOT the "
+    "filename): ";
 const std::string kModelAsked = "\nPlease enter the model name you want to fine tune: ";
 const std::string kSuffixAsked =
-    "\nPlease enter the custom suffix you want to set for your fine tuned model.\n(Leave empty if you don't want to "
-    "set a custom suffix): ";
+    "\nPlease enter the custom suffix you want to set for your fine tuned model.\n(Leave empty if you don't "
+    "want to set a custom suffix): ";
 
 // A scripted answer, shown unchanged.
 const std::string kAnswer = R"({"id": "ft-1", "status": "pending"})";
@@ -32,17 +33,19 @@ TEST_F(FineTuneCalls, CreateSendsTheAnswersAsJson) {
   } cases[] = {
       // Without a suffix the member is left out.
       {"", R"({"model":"curie","training_file":"file-1"})"},
-      // Members in byte order; text exactly as typed, UTF-8 unescaped.
+      // With one, the three members are in byte order.
       {"abc", R"({"model":"curie","suffix":"abc","training_file":"file-1"})"},
+      // Quotes are escaped by JSON, non-ASCII text is not.
       {"é \"q\"", R"({"model":"curie","suffix":"é \"q\"","training_file":"file-1"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.suffix);
     server_->push_reply("/v1/fine-tunes", test::Reply::json(kAnswer));
-    EXPECT_EQ(command("cf", {{kFileIdQuestion, "file-1"}, {kModelQuestion, "curie"}, {kSuffixQuestion, c.suffix}}),
-              kCreateAsked + "file-1" + kModelAsked + "curie" + kSuffixAsked + c.suffix +
-                  "\nCreating fine tune task...\nAPI response:\n" + kAnswer +
-                  "\nFine tune task creation completed.\n");
+    EXPECT_EQ(
+        command("cf", {{kFileIdQuestion, "file-1"}, {kModelQuestion, "curie"}, {kSuffixQuestion, c.suffix}}),
+        kCreateAsked + "file-1" + kModelAsked + "curie" + kSuffixAsked + c.suffix +
+            "\nCreating fine tune task...\nAPI response:\n" + kAnswer +
+            "\nFine tune task creation completed.\n");
     const auto requests = take_requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
@@ -64,9 +67,9 @@ TEST_F(FineTuneCalls, CreateErrorAnswerIsShownAndStillCompleted) {
   // The server knows no file-1: its error object is the response.
   EXPECT_EQ(command("cf", {{kFileIdQuestion, "file-1"}, {kModelQuestion, "curie"}, {kSuffixQuestion, ""}}),
             kCreateAsked + "file-1" + kModelAsked + "curie" + kSuffixAsked +
-                "\nCreating fine tune task...\nAPI response:\n{\n    \"error\": {\n        \"code\": null,\n        "
-                "\"message\": \"No file with ID: file-1\",\n        \"param\": \"training_file\",\n        "
-                "\"type\": \"invalid_request_error\"\n    }\n}\nFine tune task creation completed.\n");
+                "\nCreating fine tune task...\nAPI response:\n{\n    \"error\": {\n        \"code\": null,\n "
+                "       \"message\": \"No file with ID: file-1\",\n        \"param\": \"training_file\",\n   "
+                "     \"type\": \"invalid_request_error\"\n    }\n}\nFine tune task creation completed.\n");
 }
 
 TEST_F(FineTuneCalls, OneObjectCalls) {
@@ -78,15 +81,19 @@ TEST_F(FineTuneCalls, OneObjectCalls) {
     const char* path;
     const char* lines;
   } cases[] = {
+      // Retrieve: a GET of the task.
       {"rf", kIdQuestion,
-       "Please enter the fine tune ID you want to retrieve.\n(Note: It's the ID, NOT the model name): ", "GET",
-       "/v1/fine-tunes/ft-1", "Getting fine tune task...\nAPI response:\n{}\nGetting fine tune task completed.\n"},
+       "Please enter the fine tune ID you want to retrieve.\n(Note: It's the ID, NOT the model name): ",
+       "GET", "/v1/fine-tunes/ft-1",
+       "Getting fine tune task...\nAPI response:\n{}\nGetting fine tune task completed.\n"},
+      // Cancel: a POST with an empty body.
       {"cn", kIdQuestion,
        "Please enter the fine tune ID you want to cancel.\n(Note: It's the ID, NOT the model name): ", "POST",
        "/v1/fine-tunes/ft-1/cancel",
        "Canceling fine tune task...\nAPI response:\n{}\nFine tune task cancellation completed.\n"},
-      {"dm", "want to delete: ", "Please enter the model name you want to delete: ", "DELETE", "/v1/models/ft-1",
-       "Deleting model...\nAPI response:\n{}\nModel deletion completed.\n"},
+      // Delete model: a DELETE under the models.
+      {"dm", "want to delete: ", "Please enter the model name you want to delete: ", "DELETE",
+       "/v1/models/ft-1", "Deleting model...\nAPI response:\n{}\nModel deletion completed.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -110,12 +117,13 @@ TEST_F(FineTuneCalls, OneObjectCallsRefuseAnEmptyAnswer) {
     const char* question;
     const char* screen;
   } cases[] = {
+      // Each of the three names its own missing answer.
       {"rf", kIdQuestion,
-       "rf\nPlease enter the fine tune ID you want to retrieve.\n(Note: It's the ID, NOT the model name): \nError: "
-       "Fine tune ID cannot be empty.\n"},
+       "rf\nPlease enter the fine tune ID you want to retrieve.\n(Note: It's the ID, NOT the model name): "
+       "\nError: Fine tune ID cannot be empty.\n"},
       {"cn", kIdQuestion,
-       "cn\nPlease enter the fine tune ID you want to cancel.\n(Note: It's the ID, NOT the model name): \nError: "
-       "Fine tune ID cannot be empty.\n"},
+       "cn\nPlease enter the fine tune ID you want to cancel.\n(Note: It's the ID, NOT the model name): "
+       "\nError: Fine tune ID cannot be empty.\n"},
       {"dm", "want to delete: ",
        "dm\nPlease enter the model name you want to delete: \nError: Model name cannot be empty.\n"},
   };
@@ -129,8 +137,8 @@ TEST_F(FineTuneCalls, OneObjectCallsRefuseAnEmptyAnswer) {
 TEST_F(FineTuneCalls, EmptyAnswerBodyGetsOneLineEnd) {
   server_->push_reply("/v1/models/m", test::Reply::json(""));
   EXPECT_EQ(command("dm", {{"want to delete: ", "m"}}),
-            "dm\nPlease enter the model name you want to delete: m\nDeleting model...\nAPI response:\n\nModel "
-            "deletion completed.\n");
+            "dm\nPlease enter the model name you want to delete: m\nDeleting model...\nAPI "
+            "response:\n\nModel deletion completed.\n");
 }
 
 TEST_F(FineTuneCalls, FineTuneLifecycleAgainstTheServer) {

@@ -12,11 +12,11 @@
 namespace fth_test {
 
 const std::string kMenuText =
-    "Please choose whether you want to convert source, upload file,\nview files, delete files, download file, "
-    "merge files,\ncreate a new fine tune task, list fine tune tasks,\nretrieve a fine tune task, cancel a fine "
-    "tune task,\nor delete a fine tuned model.\n(Input c for convert, u for upload, v for view,\n d for delete, "
-    "dl for download, m for merge,\n cf for create fine tune, lf for list fine tunes,\n rf for retrieve fine "
-    "tune, cn for cancel fine tune,\n dm for delete model, q for quit): ";
+    "Please choose whether you want to convert source, upload file,\nview files, delete files, download "
+    "file, merge files,\ncreate a new fine tune task, list fine tune tasks,\nretrieve a fine tune task, "
+    "cancel a fine tune task,\nor delete a fine tuned model.\n(Input c for convert, u for upload, v for "
+    "view,\n d for delete, dl for download, m for merge,\n cf for create fine tune, lf for list fine "
+    "tunes,\n rf for retrieve fine tune, cn for cancel fine tune,\n dm for delete model, q for quit): ";
 
 namespace {
 
@@ -30,18 +30,17 @@ void MenuSession::SetUp() {
   // server's threads start only after the fork.
   test::PtyOptions options;
   options.env = {{"TZ", "UTC"}, {"COLORTERM", "truecolor"}};
-  pty_.emplace(test::Pty::run(
-      std::function<int()>([folder]() -> int {
-        file::testing::set_program_folder(folder);
-        std::string url;
-        std::getline(std::cin, url);
-        config::Config config("config.json");
-        config.api_base_url = url;
-        api::set_key("sk-test");
-        fth::menu(config);
-        return 0;
-      }),
-      options));
+  pty_.emplace(test::Pty::run(std::function<int()>([folder]() -> int {
+                                file::testing::set_program_folder(folder);
+                                std::string url;
+                                std::getline(std::cin, url);
+                                config::Config config("config.json");
+                                config.api_base_url = url;
+                                api::set_key("sk-test");
+                                fth::menu(config);
+                                return 0;
+                              }),
+                              options));
   server_.emplace();
   pty_->write(server_->base_url() + "\r");
   ASSERT_TRUE(pty_->wait_for(kMenuEnd));
@@ -51,7 +50,9 @@ void MenuSession::SetUp() {
 void MenuSession::TearDown() {
   if (!pty_) return;
   pty_->write("q\r");
-  pty_->wait_exit(std::chrono::seconds(5));
+  EXPECT_EQ(pty_->wait_exit(std::chrono::seconds(5)), 0);
+  // Nothing but the stop line follows the last menu prompt.
+  EXPECT_EQ(test::plain_text(pty_->output().substr(start_)), "q\n₪ Fine tune helper stopped.");
 }
 
 std::string MenuSession::command(const std::string& word, const std::vector<Answer>& answers) {

@@ -11,14 +11,14 @@ TEST(SplitNames, RunsOfLineFeedsAreOneSeparator) {
     const char* text;
     Names names;
   } cases[] = {
-      {"a", {"a"}},                    // one name
-      {"a\nb", {"a", "b"}},            // two names
-      {"a\n\n\nb", {"a", "b"}},        // blank lines between names vanish
-      {"", {""}},                      // empty text: one empty name
-      {"\na", {"", "a"}},              // a leading line feed keeps one empty name
-      {"a\n", {"a", ""}},              // so does a trailing one
-      {"\n\n", {"", ""}},              // only line feeds
-      {"a b\n c", {"a b", " c"}},      // blanks are kept
+      {"a", {"a"}},                // one name
+      {"a\nb", {"a", "b"}},        // two names
+      {"a\n\n\nb", {"a", "b"}},    // blank lines between names vanish
+      {"", {""}},                  // empty text: one empty name
+      {"\na", {"", "a"}},          // a leading line feed keeps one empty name
+      {"a\n", {"a", ""}},          // so does a trailing one
+      {"\n\n", {"", ""}},          // only line feeds
+      {"a b\n c", {"a b", " c"}},  // blanks are kept
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -30,7 +30,8 @@ class MergeFiles : public Merge {
  protected:
   void SetUp() override {
     Merge::SetUp();
-    write_file(finetune("a.json"), R"([{"prompt": "1", "completion": "a"}, {"completion": "b", "prompt": "2"}])");
+    write_file(finetune("a.json"),
+               R"([{"prompt": "1", "completion": "a"}, {"completion": "b", "prompt": "2"}])");
     write_file(finetune("b.json"), R"([{"prompt": "3", "completion": "c"}, {"x": 1}, "odd"])");
   }
 };
@@ -40,13 +41,13 @@ TEST_F(MergeFiles, JoinsFilesInOrder) {
       after_editor(command("m", {{"> ", names({"a", "", "b.json"})}, {kNameQuestion, "all.json"}}));
   EXPECT_EQ(screen,
             "Loading converted source from file: \"finetune/a.json\"\nLoading converted source from file: "
-            "\"finetune/b.json\"\nPlease enter the filename you want to save as: all.json\nWriting merged converted "
-            "source to file: \"finetune/all.json.json\"\nMerging completed.\n");
+            "\"finetune/b.json\"\nPlease enter the filename you want to save as: all.json\nWriting merged "
+            "converted source to file: \"finetune/all.json.json\"\nMerging completed.\n");
   // Typed with ".json", the output gets a second one; elements are copied unchecked.
   EXPECT_EQ(read_file(finetune("all.json.json")),
-            "[\n  {\n    \"completion\": \"a\",\n    \"prompt\": \"1\"\n  },\n  {\n    \"completion\": \"b\",\n    "
-            "\"prompt\": \"2\"\n  },\n  {\n    \"completion\": \"c\",\n    \"prompt\": \"3\"\n  },\n  {\n    \"x\": "
-            "1\n  },\n  \"odd\"\n]");
+            "[\n  {\n    \"completion\": \"a\",\n    \"prompt\": \"1\"\n  },\n  {\n    \"completion\": "
+            "\"b\",\n    \"prompt\": \"2\"\n  },\n  {\n    \"completion\": \"c\",\n    \"prompt\": \"3\"\n  "
+            "},\n  {\n    \"x\": 1\n  },\n  \"odd\"\n]");
   EXPECT_FALSE(std::filesystem::exists(finetune("all.json")));
 }
 
@@ -58,21 +59,28 @@ TEST_F(MergeFiles, BadInputEndsTheCommandBeforeTheNameQuestion) {
     std::vector<std::string> typed;
     const char* lines;
   } cases[] = {
-      {"missing second file", {"a", "nope"},
+      // The first file is read, the second is missing.
+      {"missing second file",
+       {"a", "nope"},
        "Loading converted source from file: \"finetune/a.json\"\nLoading converted source from file: "
-       "\"finetune/nope.json\"\nError reading file: \"finetune/nope.json\"\nReason: File does not exist or is not "
-       "a regular file.\n"},
-      {"object", {"object", "a"},
-       "Loading converted source from file: \"finetune/object.json\"\nError parsing converted source: Converted "
-       "source is not an array.\n"},
-      {"not JSON", {"broken"},
+       "\"finetune/nope.json\"\nError reading file: \"finetune/nope.json\"\nReason: File does not exist or "
+       "is not a regular file.\n"},
+      // An object instead of an array ends the command at once.
+      {"object",
+       {"object", "a"},
+       "Loading converted source from file: \"finetune/object.json\"\nError parsing converted source: "
+       "Converted source is not an array.\n"},
+      // A cut-off file: the parser's message follows.
+      {"not JSON",
+       {"broken"},
        "Loading converted source from file: \"finetune/broken.json\"\nError parsing converted source: "
        "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while parsing value - "
        "unexpected end of input; expected '[', '{', or a literal\n"},
       // An empty text is one empty name.
-      {"empty text", {""},
-       "Loading converted source from file: \"finetune/.json\"\nError reading file: \"finetune/.json\"\nReason: "
-       "File does not exist or is not a regular file.\n"},
+      {"empty text",
+       {""},
+       "Loading converted source from file: \"finetune/.json\"\nError reading file: "
+       "\"finetune/.json\"\nReason: File does not exist or is not a regular file.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,17 +91,17 @@ TEST_F(MergeFiles, BadInputEndsTheCommandBeforeTheNameQuestion) {
 
 TEST_F(MergeFiles, EmptyOutputNameWritesNothing) {
   EXPECT_EQ(after_editor(command("m", {{"> ", names({"a"})}, {kNameQuestion, ""}})),
-            "Loading converted source from file: \"finetune/a.json\"\nPlease enter the filename you want to save "
-            "as: \nError: Filename cannot be empty.\n");
+            "Loading converted source from file: \"finetune/a.json\"\nPlease enter the filename you want to "
+            "save as: \nError: Filename cannot be empty.\n");
   EXPECT_FALSE(std::filesystem::exists(finetune(".json")));
 }
 
 TEST_F(MergeFiles, OutputThatCannotBeWrittenIsReported) {
   std::filesystem::create_directories(finetune("out.json"));
   EXPECT_EQ(after_editor(command("m", {{"> ", names({"a"})}, {kNameQuestion, "out"}})),
-            "Loading converted source from file: \"finetune/a.json\"\nPlease enter the filename you want to save "
-            "as: out\nWriting merged converted source to file: \"finetune/out.json\"\nError writing merged "
-            "converted source file: \"finetune/out.json\"\nReason: File cannot be opened.\n");
+            "Loading converted source from file: \"finetune/a.json\"\nPlease enter the filename you want to "
+            "save as: out\nWriting merged converted source to file: \"finetune/out.json\"\nError writing "
+            "merged converted source file: \"finetune/out.json\"\nReason: File cannot be opened.\n");
 }
 
 TEST_F(MergeFiles, AsksWithItsOwnPrompt) {
@@ -101,6 +109,15 @@ TEST_F(MergeFiles, AsksWithItsOwnPrompt) {
   EXPECT_TRUE(screen.starts_with(
       "m\nPlease enter the filenames you want to merge(Note: Separate each filename with newline).\n"))
       << screen;
+}
+
+TEST_F(MergeFiles, UpRecallsTheNamesOfTheLastMerge) {
+  command("m", {{"> ", names({"a", "b"})}, {kNameQuestion, "first"}});
+  EXPECT_EQ(after_editor(command("m", {{"> ", test::keys::up}, {kNameQuestion, "second"}})),
+            "Loading converted source from file: \"finetune/a.json\"\nLoading converted source from file: "
+            "\"finetune/b.json\"\nPlease enter the filename you want to save as: second\nWriting merged "
+            "converted source to file: \"finetune/second.json\"\nMerging completed.\n");
+  EXPECT_EQ(read_file(finetune("second.json")), read_file(finetune("first.json")));
 }
 
 }  // namespace

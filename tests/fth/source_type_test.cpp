@@ -13,11 +13,11 @@ TEST(SourceType, OnlyTheExactNameIsKnown) {
     const char* text;
     fth::SourceType type;
   } cases[] = {
-      {"NKPR_SCN", fth::SourceType::NKPR_SCN},   // exact
-      {"nkpr_scn", fth::SourceType::UNKNOWN},    // case matters
-      {" NKPR_SCN", fth::SourceType::UNKNOWN},   // not trimmed
-      {"NKPR_SCN ", fth::SourceType::UNKNOWN},   // not trimmed
-      {"", fth::SourceType::UNKNOWN},            // empty answer
+      {"NKPR_SCN", fth::SourceType::NKPR_SCN},  // exact
+      {"nkpr_scn", fth::SourceType::UNKNOWN},   // case matters
+      {" NKPR_SCN", fth::SourceType::UNKNOWN},  // not trimmed
+      {"NKPR_SCN ", fth::SourceType::UNKNOWN},  // not trimmed
+      {"", fth::SourceType::UNKNOWN},           // empty answer
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -34,7 +34,9 @@ TEST(SourceType, ConvertSourceRefusesUnknownTypeBeforeReadingTheText) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Unknown source type: UNKNOWN");
   }
-  EXPECT_EQ(fth::convert_source(R"({"scenes":[{"texts":[[1,"t",[0,["A","Hi"]]]]}]})", fth::SourceType::NKPR_SCN, "<", ">").dump(),
+  EXPECT_EQ(fth::convert_source(R"({"scenes":[{"texts":[[1,"t",[0,["A","Hi"]]]]}]})",
+                                fth::SourceType::NKPR_SCN, "<", ">")
+                .dump(),
             R"([{"completion":" Hi","prompt":"<>"}])");
 }
 

@@ -30,16 +30,16 @@ TEST(TaskIndex, RefusesBadAnswers) {
     const char* answer;
     const char* message;
   } cases[] = {
-      {"", "Error: Index cannot be empty."},
-      {"x", "Error: Invalid index: invalid stoll argument"},
-      {" ", "Error: Invalid index: invalid stoll argument"},    // blanks only
-      {"-", "Error: Invalid index: invalid stoll argument"},    // sign only
-      {"99999999999999999999", "Error: Invalid index: stoll argument out of range"},
-      {"-99999999999999999999", "Error: Invalid index: stoll argument out of range"},
-      {"0", "Error: Index must be positive."},
-      {"-1", "Error: Index must be positive."},
-      {"4", "Error: Index out of range."},                       // one past the count
-      {"9223372036854775807", "Error: Index out of range."},    // the largest value
+      {"", "Error: Index cannot be empty."},                                           // nothing typed
+      {"x", "Error: Invalid index: invalid stoll argument"},                           // no digits
+      {" ", "Error: Invalid index: invalid stoll argument"},                           // blanks only
+      {"-", "Error: Invalid index: invalid stoll argument"},                           // sign only
+      {"99999999999999999999", "Error: Invalid index: stoll argument out of range"},   // above 64 bits
+      {"-99999999999999999999", "Error: Invalid index: stoll argument out of range"},  // below 64 bits
+      {"0", "Error: Index must be positive."},                                         // indexes start at 1
+      {"-1", "Error: Index must be positive."},                                        // negative
+      {"4", "Error: Index out of range."},                                             // one past the count
+      {"9223372036854775807", "Error: Index out of range."},                           // the largest value
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -37,8 +37,9 @@ TEST(TrainingText, StopsAtTheFirstBadElement) {
     const char* source;
     const char* message;
   } cases[] = {
-      {"[", "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing "
-            "value - unexpected end of input; expected '[', '{', or a literal"},              // not JSON
+      {"[",
+       "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},                    // not JSON
       {R"({"prompt": "a", "completion": "b"})", "Converted source is not an array."},  // an object
       {R"([{"prompt": "a", "completion": "b"}, "x"])",
        "Converted source contains non-object element."},  // a string after a good element

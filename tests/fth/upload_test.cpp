@@ -18,7 +18,8 @@ const char* const kBinaryQuestion = "as well): ";
 const std::string kTwoElements =
     R"([{"prompt": "Me: Hi\nYou:", "completion": " Hello", "weight": 2}, {"prompt": "p", "completion": " c"}])";
 const std::string kTrainingText =
-    "{\"completion\":\" Hello\",\"prompt\":\"Me: Hi\\nYou:\",\"weight\":2}\n{\"completion\":\" c\",\"prompt\":\"p\"}";
+    "{\"completion\":\" Hello\",\"prompt\":\"Me: Hi\\nYou:\",\"weight\":2}\n{\"completion\":\" "
+    "c\",\"prompt\":\"p\"}";
 
 // The upload's multipart body: "purpose" first, then the file.
 void expect_upload(const test::RecordedRequest& request, const std::string& file_name,
@@ -49,10 +50,11 @@ TEST_F(Upload, SendsTheTrainingTextAsJsonl) {
     const auto requests = take_requests();
     ASSERT_EQ(requests.size(), 1u);
     expect_upload(requests[0], "train.jsonl", "application/json", kTrainingText);
-    EXPECT_EQ(screen, "u\nPlease enter the converted source's filename you want to upload: " + std::string(typed) +
-                          "\nLoading converted source from file: \"finetune/train.json\"\nConverting converted "
-                          "source to JSONL format...\nUploading converted source...\nAPI response:\n" +
-                          kAnswer + "\nUpload completed.\n");
+    EXPECT_EQ(screen,
+              "u\nPlease enter the converted source's filename you want to upload: " + std::string(typed) +
+                  "\nLoading converted source from file: \"finetune/train.json\"\nConverting converted "
+                  "source to JSONL format...\nUploading converted source...\nAPI response:\n" +
+                  kAnswer + "\nUpload completed.\n");
   }
 }
 
@@ -66,7 +68,8 @@ TEST_F(Upload, EmptyArrayUploadsAnEmptyFile) {
 
 TEST_F(Upload, BadSourcesAreNotUploaded) {
   write_file(finetune("object.json"), R"({"prompt": "a", "completion": "b"})");
-  write_file(finetune("numeric.json"), R"([{"prompt": "a", "completion": "b"}, {"prompt": "a", "completion": 5}])");
+  write_file(finetune("numeric.json"),
+             R"([{"prompt": "a", "completion": "b"}, {"prompt": "a", "completion": 5}])");
   write_file(finetune("strings.json"), R"(["a"])");
   write_file(finetune("partial.json"), R"([{"completion": "b"}])");
   write_file(finetune("broken.json"), "[{");
@@ -74,15 +77,21 @@ TEST_F(Upload, BadSourcesAreNotUploaded) {
     const char* name;
     const char* error;
   } cases[] = {
+      // An object instead of an array.
       {"object", "Error parsing converted source: Converted source is not an array."},
       // A bad element after a good one still stops the upload.
-      {"numeric", "Error parsing converted source: Converted source contains element with non-string prompt or "
-                  "completion."},
+      {"numeric",
+       "Error parsing converted source: Converted source contains element with non-string prompt or "
+       "completion."},
+      // Elements that are not objects.
       {"strings", "Error parsing converted source: Converted source contains non-object element."},
-      {"partial", "Error parsing converted source: Converted source contains element without prompt or "
-                  "completion."},
-      {"broken", "Error parsing converted source: [json.exception.parse_error.101] parse error at line 1, column "
-                 "3: syntax error while parsing object key - unexpected end of input; expected string literal"},
+      // An element without a prompt.
+      {"partial",
+       "Error parsing converted source: Converted source contains element without prompt or completion."},
+      // A cut-off file: the parser's message follows.
+      {"broken",
+       "Error parsing converted source: [json.exception.parse_error.101] parse error at line 1, column 3: "
+       "syntax error while parsing object key - unexpected end of input; expected string literal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,9 +105,9 @@ TEST_F(Upload, BadSourcesAreNotUploaded) {
 
 TEST_F(Upload, EmptyNameBecomesDotJsonAndFailsToRead) {
   EXPECT_EQ(command("u", {{kSourceQuestion, ""}}),
-            "u\nPlease enter the converted source's filename you want to upload: \nLoading converted source from "
-            "file: \"finetune/.json\"\nError reading converted source file: \"finetune/.json\"\nReason: File does "
-            "not exist or is not a regular file.\n");
+            "u\nPlease enter the converted source's filename you want to upload: \nLoading converted source "
+            "from file: \"finetune/.json\"\nError reading converted source file: \"finetune/.json\"\nReason: "
+            "File does not exist or is not a regular file.\n");
   EXPECT_EQ(take_requests().size(), 0u);
 }
 
@@ -106,9 +115,9 @@ TEST_F(Upload, ErrorAnswerIsShownAndStillCompleted) {
   write_file(finetune("train.json"), kTwoElements);
   server_->push_reply("/v1/files", test::Reply::error(test::ApiError::InvalidKey));
   EXPECT_EQ(command("u", {{kSourceQuestion, "train"}}),
-            "u\nPlease enter the converted source's filename you want to upload: train\nLoading converted source "
-            "from file: \"finetune/train.json\"\nConverting converted source to JSONL format...\nUploading "
-            "converted source...\nAPI response:\n" +
+            "u\nPlease enter the converted source's filename you want to upload: train\nLoading converted "
+            "source from file: \"finetune/train.json\"\nConverting converted source to JSONL "
+            "format...\nUploading converted source...\nAPI response:\n" +
                 test::plain_text(test::error_body(test::ApiError::InvalidKey)) + "Upload completed.\n");
 }
 
@@ -116,10 +125,11 @@ TEST_F(Upload, BinaryUploadSendsTheBytesUnderTheTypedName) {
   const std::string bytes("line\r\n\0\xff end", 12);
   write_file(finetune("data.bin"), bytes);
   server_->push_reply("/v1/files", test::Reply::json(kAnswer + "\n"));
-  EXPECT_EQ(command("ub", {{kBinaryQuestion, "data.bin"}}),
-            "ub\nPlease enter the full filename you want to upload.\n(Note: You need to enter the file extension as "
-            "well): data.bin\nLoading file: \"finetune/data.bin\"\nUploading file...\nAPI response:\n" +
-                kAnswer + "\nUpload completed.\n");
+  EXPECT_EQ(
+      command("ub", {{kBinaryQuestion, "data.bin"}}),
+      "ub\nPlease enter the full filename you want to upload.\n(Note: You need to enter the file extension "
+      "as well): data.bin\nLoading file: \"finetune/data.bin\"\nUploading file...\nAPI response:\n" +
+          kAnswer + "\nUpload completed.\n");
   const auto requests = take_requests();
   ASSERT_EQ(requests.size(), 1u);
   expect_upload(requests[0], "data.bin", "", bytes);
@@ -133,14 +143,14 @@ TEST_F(Upload, BinaryUploadFailures) {
       // The empty name is refused, without the "Error: " of the other commands.
       {"", "\nFilename cannot be empty.\n"},
       {"train.json",
-       "train.json\nLoading file: \"finetune/train.json\"\nError reading file: \"finetune/train.json\"\nReason: "
-       "File does not exist or is not a regular file.\n"},
+       "train.json\nLoading file: \"finetune/train.json\"\nError reading file: "
+       "\"finetune/train.json\"\nReason: File does not exist or is not a regular file.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(command("ub", {{kBinaryQuestion, c.name}}),
-              std::string("ub\nPlease enter the full filename you want to upload.\n(Note: You need to enter the "
-                          "file extension as well): ") +
+              std::string("ub\nPlease enter the full filename you want to upload.\n(Note: You need to enter "
+                          "the file extension as well): ") +
                   c.screen);
   }
   EXPECT_EQ(take_requests().size(), 0u);
