@@ -63,6 +63,15 @@ TEST_F(FineTuneCalls, CreateStopsAtTheFirstEmptyRequiredAnswer) {
   EXPECT_EQ(take_requests().size(), 0u);
 }
 
+TEST_F(FineTuneCalls, CreateRefusesAnswersThatAreNotUtf8) {
+  // A terminal in another encoding sends bytes that JSON cannot carry: reported, nothing sent.
+  EXPECT_EQ(command("cf", {{kFileIdQuestion, "file-1"}, {kModelQuestion, "curie"}, {kSuffixQuestion, "\xff"}}),
+            kCreateAsked + "file-1" + kModelAsked + "curie" + kSuffixAsked +
+                "\xff\nError creating fine tune task: [json.exception.type_error.316] invalid UTF-8 byte at index "
+                "0: 0xFF\n");
+  EXPECT_EQ(take_requests().size(), 0u);
+}
+
 TEST_F(FineTuneCalls, CreateErrorAnswerIsShownAndStillCompleted) {
   // The server knows no file-1: its error object is the response.
   EXPECT_EQ(command("cf", {{kFileIdQuestion, "file-1"}, {kModelQuestion, "curie"}, {kSuffixQuestion, ""}}),
