@@ -81,10 +81,6 @@ class Layout {
     glyph_in_line_ = false;
   }
 
-  void ensure_rows(std::size_t count) {
-    while (rows_.size() < count) start_row();
-  }
-
   std::vector<std::string>& rows() { return rows_; }
   std::size_t used(std::size_t y) const { return used_[y - 1]; }
 
@@ -125,6 +121,15 @@ std::size_t lay_out_line(Layout& layout, std::string_view line, std::size_t curs
   return chars_before;
 }
 
+void lay_out_text(Layout& layout, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = line_editor::detail::decode_char(text.substr(i), false);
+    const bool invalid = d.used == 1 && d.value >= 0x80;
+    layout.put_char(invalid ? U'\uFFFD' : d.value, invalid ? kReplacement : text.substr(i, d.used));
+    i += d.used;
+  }
+}
+
 }  // namespace
 
 Window::Window(std::size_t width, std::size_t height) : width_(std::max<std::size_t>(width, 1)) {
@@ -137,42 +142,61 @@ void Window::set_height(std::size_t height) {
 }
 
 void Window::print_model(const Model& model) {
-  Layout layout(width_);
-  for (std::size_t i = 0; i < model.prompt.size();) {
-    const auto d = line_editor::detail::decode_char(std::string_view(model.prompt).substr(i), false);
-    const bool invalid = d.used == 1 && d.value >= 0x80;
-    layout.put_char(invalid ? U'\uFFFD' : d.value,
-                    invalid ? kReplacement : std::string_view(model.prompt).substr(i, d.used));
-    i += d.used;
+  if (model.prompt != prompt_) {
+    prompt_ = model.prompt;
+    lines_.clear();
   }
+  lines_.resize(model.lines.size());
+  // Rows are written in place and only where they changed, so that a key in a long input
+  // costs a comparison of the other rows, not their copy.
+  std::size_t y = 0;
+  const auto put_row = [this, &y](const std::string& text) {
+    if (y == rows_.size()) rows_.emplace_back();
+    if (rows_[y] != text) rows_[y] = text;
+    ++y;
+  };
+  std::size_t last_used = 0;
   Layout::Position cursor{1, 1};
   std::size_t cursor_chars = 0;
   for (std::size_t r = 0; r < model.lines.size(); ++r) {
-    if (r > 0) layout.new_line();
+    const std::string& line = model.lines[r];
     const bool here = r + 1 == model.cursor_row;
-    const std::size_t chars =
-        lay_out_line(layout, model.lines[r], here ? model.cursor_col - 1 : std::string_view::npos, cursor);
-    if (here) cursor_chars = chars;
+    LineRows& cached = lines_[r];
+    Layout::Position at{1, 1};
+    if (here || !cached.valid || cached.text != line) {
+      Layout layout(width_);
+      if (r == 0) lay_out_text(layout, prompt_);
+      const std::size_t chars =
+          lay_out_line(layout, line, here ? model.cursor_col - 1 : std::string_view::npos, at);
+      if (here) cursor_chars = chars;
+      cached.text = line;
+      cached.last_used = layout.used(layout.rows().size());
+      cached.rows = std::move(layout.rows());
+      cached.valid = true;
+    }
+    if (here) cursor = {at.x, y + at.y};
+    for (const std::string& row : cached.rows) put_row(row);
+    last_used = cached.last_used;
+    // The cursor after a line that fills its last row stands on a row of its own.
+    if (here && cursor.y > y) {
+      put_row(std::string());
+      last_used = 0;
+    }
   }
-  layout.ensure_rows(cursor.y);
 
   const std::string indicator = std::to_string(model.cursor_row) + "," + std::to_string(cursor_chars + 1);
   if (width_ >= indicator.size() + 2) {
     // It ends one column before the right edge and keeps a blank column before it.
     const std::size_t start = width_ - indicator.size();
-    std::size_t last = layout.rows().size();
-    if (layout.used(last) + 2 > start || (cursor.y == last && cursor.x + 1 >= start)) {
-      layout.ensure_rows(++last);
+    if (last_used + 2 > start || (cursor.y == y && cursor.x + 1 >= start)) {
+      put_row(std::string());
+      last_used = 0;
     }
-    std::string& row = layout.rows()[last - 1];
-    row.append(start - 1 - layout.used(last), ' ');
+    std::string& row = rows_[y - 1];
+    row.append(start - 1 - last_used, ' ');
     row += fg_color(Color::Name::Gray) + indicator + reset_style();
   }
-
-  std::vector<std::string>& rows = layout.rows();
-  if (rows.size() > rows_.size()) rows_.resize(rows.size());
-  std::move(rows.begin(), rows.end(), rows_.begin());
-  std::fill(rows_.begin() + static_cast<std::ptrdiff_t>(rows.size()), rows_.end(), std::string());
+  for (; y < rows_.size(); ++y) rows_[y].clear();
   cursor_x_ = cursor.x;
   cursor_y_ = cursor.y;
 }

@@ -43,7 +43,17 @@ class Window {
   std::string render(std::size_t top) const;
 
  private:
+  // The rows of one line of the model as last laid out, so that a key redoes only its line.
+  struct LineRows {
+    std::string text;
+    std::vector<std::string> rows;
+    std::size_t last_used = 0;  // columns filled in the last row
+    bool valid = false;
+  };
+
   std::size_t width_;
+  std::string prompt_;
+  std::vector<LineRows> lines_;
   std::vector<std::string> rows_;
   std::size_t cursor_x_ = 1;
   std::size_t cursor_y_ = 1;
