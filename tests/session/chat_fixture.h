@@ -41,7 +41,8 @@ class ChatLoopTest : public ::testing::Test {
 
   void SetUp() override { std::filesystem::create_directory(folder_ / "saved"); }
 
-  void start(Setup setup = {}, std::vector<std::string> keys = {"sk-test"}) {
+  void start(Setup setup = {}, std::vector<std::string> keys = {"sk-test"},
+             const test::PtyOptions& options = terminal()) {
     const std::string url = server_.base_url();
     child_.emplace(run_in(folder_.path(), [url, setup, keys] {
       auto& config = config::global_config;
@@ -52,20 +53,14 @@ class ChatLoopTest : public ::testing::Test {
       std::signal(SIGINT, sigint_handler);
       Corvala::start_loop();
       return 0;
-    }));
+    }, options));
     screen_.emplace(*child_);
   }
 
   /// Waits until the line editor starts again (it asks for the cursor
   /// position first), then types `keys` (Enter included when `enter`).
   void type(const std::string& keys, bool enter = true) {
-    ++editors_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (child_->cursor_queries() < editors_) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no input editor; the screen shows:\n"
-                                                             << screen_->unread();
-      child_->read_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(wait_for_editor(*child_, ++editors_));
     child_->write(keys + (enter ? test::keys::enter : ""));
   }
 
@@ -88,12 +83,8 @@ class ChatLoopTest : public ::testing::Test {
 
   /// Waits for the next redraw to show the conversation `text` and the input line.
   ::testing::AssertionResult redraws(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const int editors = editors_ + 1;
-    while (child_->cursor_queries() < editors) {
-      if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "no new input editor";
-      child_->read_for(std::chrono::milliseconds(10));
-    }
+    const auto started = wait_for_editor(*child_, editors_ + 1);
+    if (!started) return started;
     const std::string screen = last_screen();
     if (screen.starts_with(text + "\n")) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the screen shows:\n" << screen;

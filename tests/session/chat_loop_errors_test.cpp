@@ -1,6 +1,9 @@
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,30 +39,54 @@ TEST_F(ChatLoopErrors, FailedEmbeddingsStoreNothingAndTheAnswerIsEmbeddedLater) 
   EXPECT_EQ(embedded(), (std::vector<json>{json{"first"}, json{"second", kAnswer}, json{"second", kAnswer}}));
 }
 
+TEST_F(ChatLoopErrors, AFailedInputReadLosesTheInputOnly) {
+  // A clipboard tool that never completes makes the paste fail.
+  const auto bin = folder_ / "bin";
+  std::filesystem::create_directory(bin);
+  std::ofstream(bin / "xclip") << "#!/bin/sh\nkill -9 $$\n";
+  std::filesystem::permissions(bin / "xclip", std::filesystem::perms::owner_all);
+  test::PtyOptions options = session_test::terminal();
+  options.env["DISPLAY"] = ":99";
+  options.env["PATH"] = bin.string() + ":" + std::getenv("PATH");
+  options.unset_env = {"WAYLAND_DISPLAY"};
+
+  start({}, {"sk-test"}, options);
+  type("first");
+  ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
+  type(std::string("lost") + test::keys::ctrl_v, false);
+  ASSERT_TRUE(shows("\nAn error occurred while getting input: Cannot lock clipboard\n"
+                    "Press Enter to run the next cycle: "));
+  child_->write(test::keys::enter);
+  ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
+  stop();
+  EXPECT_EQ(embedded(), std::vector<json>{json{"first"}});
+}
+
 TEST_F(ChatLoopErrors, AFailedRequestOrAnErrorAnswerRemovesItsExchange) {
   const struct {
     const char* name;
     Setup setup;
-    test::Reply reply;
-    std::string lines;  // what follows the model's name
+    std::optional<test::Reply> reply;  // nullopt: no request is sent
+    std::string lines;  // what follows the model's name and its colon
   } cases[] = {
       {"error object", {}, test::Reply::error(test::ApiError::UnknownType),
-       "\nAPI returned error: The server had an error while processing your request. Sorry about that!\n"},
+       " \nAPI returned error: The server had an error while processing your request. Sorry about that!\n"},
       {"false status", {}, test::Reply::error(test::ApiError::StatusFalse),
-       "\nAPI returned error: The service is not available in your region.\n"},
-      {"unknown model", [](config::Config& c) { c.set_model("mystery-model"); }, test::Reply::stream({"x"}, true),
+       " \nAPI returned error: The service is not available in your region.\n"},
+      // Not a chat model, so no blank after the colon.
+      {"unknown model", [](config::Config& c) { c.set_model("mystery-model"); }, std::nullopt,
        "\nError when calling API: Invalid model name: mystery-model\n"},
       {"broken event", {}, test::Reply::raw_stream({"data: {\"choices\": [\n\n", test::kDoneEvent}),
-       "\nError when calling API: Error parsing JSON: "},
+       " \nError when calling API: Error parsing JSON: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_.clear_requests();
     editors_ = 0;
-    server_.push_reply("/v1/chat/completions", c.reply);
+    if (c.reply) server_.push_reply("/v1/chat/completions", *c.reply);
     start(c.setup);
     type("doomed");
-    ASSERT_TRUE(shows("Prompt\nMe: doomed\nYou: " + c.lines));
+    ASSERT_TRUE(shows("Prompt\nMe: doomed\nYou:" + c.lines));
     ASSERT_TRUE(shows("Press Enter to run the next cycle: "));
     // The error body never shows as the answer.
     EXPECT_EQ(child_->output().find("{\""), std::string::npos);

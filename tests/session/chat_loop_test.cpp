@@ -175,7 +175,8 @@ TEST_F(ChatLoop, DebugBlockShowsThePromptAndWaitsBeforeTheRequest) {
   EXPECT_EQ(requests_to("/v1/chat/completions").size(), 0u);
   child_->write(test::keys::enter);
   // The model's name again, then the answer after it.
-  ASSERT_TRUE(shows("continue: \nYou: " + kAnswer));
+  ASSERT_TRUE(shows(kAnswer));
+  EXPECT_NE(test::plain_text(child_->output()).find("Press Enter to continue: \nYou: " + kAnswer), std::string::npos);
   ASSERT_TRUE(redraws("Prompt\nMe: hello\nYou: " + kAnswer));
   stop();
   EXPECT_NE(child_->output().find("<Debug Reference> \x1b[39m" + session_test::fg(255, 225, 0) +

@@ -48,11 +48,12 @@ std::string run_dump(const fs::path& folder, bool space_between_exchanges, const
     return static_cast<int>(
         Corvala::p_handle_command("/dump", "Init", history, "Me", "You", 2, space_between_exchanges, false));
   });
+  session_test::Screen screen(child);
   for (const auto& [question, line] : answers) {
-    EXPECT_TRUE(child.wait_for(question.substr(question.size() - 12)));
+    EXPECT_TRUE(screen.wait_for(question));
     child.write(line + test::keys::enter);
   }
-  EXPECT_TRUE(child.wait_for(next_cycle));
+  EXPECT_TRUE(screen.wait_for(next_cycle));
   child.write(test::keys::enter);
   EXPECT_EQ(child.wait_exit(), static_cast<int>(Corvala::CommandResult::HANDLED));
   return test::plain_text(child.output());

@@ -240,7 +240,7 @@ TEST_F(SavedChatFiles, SaveOfTextThatIsNotUtf8Succeeds) {
     return Corvala::p_save_chat("legacy");
   });
   ASSERT_EQ(child.wait_exit(), 0);
-  EXPECT_NE(test::plain_text(child.output()).find("Chat saved to file: \"saved/legacy.json\"\n[result=1"),
+  EXPECT_NE(test::plain_text(child.output()).find("Chat saved to file: \"saved/legacy.json\"\n\n[result=1"),
             std::string::npos)
       << child.output();
   EXPECT_EQ(nlohmann::json::parse(read_file(folder_ / "saved/legacy.json"))["initial"], "caf\xEF\xBF\xBD");

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ TEST_F(TokenCounter, TheExactAnswerChoosesTheEncoding) {
     SCOPED_TRACE(std::string("answer '") + c.answer + "', text '" + c.text + "'");
     auto child = run_counter(folder_.path());
     session_test::Screen screen(child);
-    ASSERT_TRUE(child.wait_for("> "));
+    ASSERT_TRUE(session_test::wait_for_editor(child, 1));
     child.write(c.text + test::keys::enter);
     ASSERT_TRUE(screen.wait_for(tokenizer_question_end));
     child.write(std::string(c.answer) + test::keys::enter);
@@ -95,7 +96,7 @@ TEST_F(TokenCounter, TheExactAnswerChoosesTheEncoding) {
 TEST_F(TokenCounter, ShowsEachTokenOnItsColourWithCarriageReturnsAsTheMarker) {
   auto child = run_counter(folder_.path());
   session_test::Screen screen(child);
-  ASSERT_TRUE(child.wait_for("> "));
+  ASSERT_TRUE(session_test::wait_for_editor(child, 1));
   // The marker stands for a carriage return; Alt+Enter starts a second line.
   child.write(std::string("a<|\\r|>b") + test::keys::alt_enter + "c" + test::keys::enter);
   ASSERT_TRUE(screen.wait_for(tokenizer_question_end));
@@ -107,6 +108,7 @@ TEST_F(TokenCounter, ShowsEachTokenOnItsColourWithCarriageReturnsAsTheMarker) {
   child.write(std::string("n") + test::keys::enter);
   EXPECT_EQ(child.wait_exit(), static_cast<int>(Corvala::CommandResult::HANDLED));
 
+  EXPECT_TRUE(std::regex_search(test::plain_text(child.output()), std::regex("\nTime used: [0-9]+ms\n")));
   // Black text, the first token on the first colour; a line feed ends the coloured line first.
   EXPECT_NE(child.output().find("\x1b[38;2;0;0;0m\x1b[48;2;204;191;238m\x1b[Ka"), std::string::npos)
       << child.output();
@@ -129,7 +131,7 @@ TEST_F(TokenCounter, ATokenThatEndsInsideACharacterShowsAsReplacementCharacter) 
 
   auto child = run_counter(folder_.path());
   session_test::Screen screen(child);
-  ASSERT_TRUE(child.wait_for("> "));
+  ASSERT_TRUE(session_test::wait_for_editor(child, 1));
   child.write(parrot + test::keys::enter);
   ASSERT_TRUE(screen.wait_for(tokenizer_question_end));
   child.write(test::keys::enter);
@@ -158,7 +160,7 @@ TEST_F(TokenCounter, ATokenThatEndsInsideACharacterShowsAsReplacementCharacter) 
 TEST_F(TokenCounter, KeepsItsOwnInputHistoryForTheRun) {
   auto child = run_counter(folder_.path(), 2);
   session_test::Screen screen(child);
-  ASSERT_TRUE(child.wait_for("> "));
+  ASSERT_TRUE(session_test::wait_for_editor(child, 1));
   child.write(std::string("one two three") + test::keys::enter);
   ASSERT_TRUE(screen.wait_for(tokenizer_question_end));
   child.write(test::keys::enter);
@@ -167,7 +169,7 @@ TEST_F(TokenCounter, KeepsItsOwnInputHistoryForTheRun) {
   child.write(test::keys::enter);
 
   // The second count recalls the first text with Up.
-  ASSERT_TRUE(child.wait_for("> "));
+  ASSERT_TRUE(session_test::wait_for_editor(child, 2));
   child.write(std::string(test::keys::up) + test::keys::enter);
   ASSERT_TRUE(screen.wait_for(tokenizer_question_end));
   child.write(test::keys::enter);
