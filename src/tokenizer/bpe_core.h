@@ -33,10 +33,18 @@ class BytePairEncodingCore {
     }
   }
 
+  /// Working memory of the merge of long pieces, kept by the caller across
+  /// the pieces of one text so that they do not allocate each time.
+  struct Scratch {
+    std::vector<std::uint32_t> next, prev, part, pair;
+    std::vector<std::uint64_t> first, heap;
+  };
+
   /// Appends the tokens of one pre-tokenised piece (non-empty) to `out`: the
   /// piece's own rank when it is a token, else the result of merging its bytes,
   /// always the adjacent pair of lowest rank first (leftmost among equals).
-  void encode_piece(const unsigned char* piece, std::size_t length, std::vector<int>& out) const;
+  void encode_piece(const unsigned char* piece, std::size_t length, std::vector<int>& out,
+                    Scratch& scratch) const;
 
   /// The bytes of a token, or an empty view for an id without one.
   std::string_view token_bytes(std::uint32_t rank) const {
@@ -91,7 +99,7 @@ class BytePairEncodingCore {
 
   void insert(std::uint32_t rank, const std::string& name, std::size_t line);
   void merge_short(const unsigned char* piece, std::size_t length, std::vector<int>& out) const;
-  void merge_long(const unsigned char* piece, std::size_t length, std::vector<int>& out) const;
+  void merge_long(const unsigned char* piece, std::size_t length, std::vector<int>& out, Scratch& scratch) const;
   std::uint32_t pair_rank(const unsigned char* piece, std::size_t begin, std::size_t end) const {
     return end - begin > max_token_length_ ? no_rank : rank_of(piece + begin, end - begin);
   }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <limits>
+#include <stdexcept>
 
 #include "tokenizer/bpe_core.h"
 
@@ -8,28 +10,17 @@ namespace {
 
 // Pieces up to this length merge in fixed arrays with a linear search for the
 // best pair; that is quadratic, but cheaper than a heap for short words.
-// Longer pieces use a heap, so a megabyte without a blank stays n log n.
-constexpr std::size_t kShortPiece = 24;
+// Longer pieces use a priority queue, so a megabyte without a blank stays
+// n log n.
+constexpr std::size_t kShortPiece = 16;
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
-struct Candidate {
-  std::uint32_t rank;
-  std::size_t begin;  // first byte of the left part
-  std::size_t end;    // one past the last byte of the right part
-};
-
-// Heap order: the lowest rank first, and among equal ranks the leftmost pair.
-struct ComesLater {
-  bool operator()(const Candidate& a, const Candidate& b) const {
-    return a.rank != b.rank ? a.rank > b.rank : a.begin > b.begin;
-  }
-};
+// Marks "no part" in the linked list of a long piece.
+constexpr std::uint32_t kNoPart = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-void BytePairEncodingCore::encode_piece(const unsigned char* piece, std::size_t length,
-                                        std::vector<int>& out) const {
+void BytePairEncodingCore::encode_piece(const unsigned char* piece, std::size_t length, std::vector<int>& out,
+                                        Scratch& scratch) const {
   if (length == 1) {
     out.push_back(static_cast<int>(byte_rank_[piece[0]]));
     return;
@@ -44,7 +35,7 @@ void BytePairEncodingCore::encode_piece(const unsigned char* piece, std::size_t 
   if (length <= kShortPiece)
     merge_short(piece, length, out);
   else
-    merge_long(piece, length, out);
+    merge_long(piece, length, out, scratch);
 }
 
 void BytePairEncodingCore::merge_short(const unsigned char* piece, std::size_t length,
@@ -73,9 +64,9 @@ void BytePairEncodingCore::merge_short(const unsigned char* piece, std::size_t l
     }
     if (best == no_rank) break;
     part[at] = best;
-    std::memmove(start + at + 1, start + at + 2, (parts - at - 1) * sizeof start[0]);
-    std::memmove(part + at + 1, part + at + 2, (parts - at - 2) * sizeof part[0]);
-    if (at + 2 < parts) std::memmove(pair + at + 1, pair + at + 2, (parts - at - 3) * sizeof pair[0]);
+    for (std::size_t k = at + 1; k < parts; ++k) start[k] = start[k + 1];
+    for (std::size_t k = at + 1; k + 1 < parts; ++k) part[k] = part[k + 1];
+    for (std::size_t k = at + 1; k + 2 < parts; ++k) pair[k] = pair[k + 1];
     --parts;
     if (at + 1 < parts) pair[at] = pair_rank(piece, start[at], start[at + 2]);
     if (at > 0) pair[at - 1] = pair_rank(piece, start[at - 1], start[at + 1]);
@@ -83,57 +74,67 @@ void BytePairEncodingCore::merge_short(const unsigned char* piece, std::size_t l
   for (std::size_t k = 0; k < parts; ++k) out.push_back(static_cast<int>(part[k]));
 }
 
-void BytePairEncodingCore::merge_long(const unsigned char* piece, std::size_t length,
-                                      std::vector<int>& out) const {
+void BytePairEncodingCore::merge_long(const unsigned char* piece, std::size_t length, std::vector<int>& out,
+                                      Scratch& scratch) const {
+  if (length >= kNoPart) throw std::invalid_argument("A piece of text is too long to encode.");
   // The parts form a linked list over their first bytes; a part absorbed by
-  // its left neighbour gets no_rank. Heap entries are checked when they come
-  // up: one is still current when its left part lives and the part after its
-  // right neighbour still begins at the entry's end.
-  std::vector<std::size_t> next(length);
-  std::vector<std::size_t> prev(length);
-  std::vector<std::uint32_t> part(length);
-  std::vector<Candidate> heap;
-  heap.reserve(length);
-  for (std::size_t i = 0; i < length; ++i) {
+  // its left neighbour gets no_rank. pair[i] is the rank of the current pair
+  // that begins at part i. Queue entries pack (rank, begin), so the smallest
+  // is the lowest rank and, among equals, the leftmost pair; an entry is
+  // stale, and skipped, once its part is gone or its pair has another rank.
+  const auto n = static_cast<std::uint32_t>(length);
+  scratch.next.resize(n);
+  scratch.prev.resize(n);
+  scratch.part.resize(n);
+  scratch.pair.resize(n);
+  scratch.first.clear();
+  scratch.heap.clear();
+  std::uint32_t* next = scratch.next.data();
+  std::uint32_t* prev = scratch.prev.data();
+  std::uint32_t* part = scratch.part.data();
+  std::uint32_t* pair = scratch.pair.data();
+  std::vector<std::uint64_t>& first = scratch.first;
+  std::vector<std::uint64_t>& heap = scratch.heap;
+  for (std::uint32_t i = 0; i < n; ++i) {
     next[i] = i + 1;
-    prev[i] = i == 0 ? kNone : i - 1;
+    prev[i] = i == 0 ? kNoPart : i - 1;
     part[i] = byte_rank_[piece[i]];
-    if (i + 1 < length) {
-      const std::uint32_t rank = pair_rank(piece, i, i + 2);
-      if (rank != no_rank) heap.push_back({rank, i, i + 2});
-    }
+    pair[i] = i + 1 < n ? pair_rank(piece, i, i + 2) : no_rank;
+    if (pair[i] != no_rank) first.push_back(std::uint64_t{pair[i]} << 32 | i);
   }
-  std::make_heap(heap.begin(), heap.end(), ComesLater{});
+  // The first pairs are sorted once and read in order; only the pairs that
+  // merges create go through the heap, which keeps it small.
+  std::sort(first.begin(), first.end());
+  std::size_t cursor = 0;
+  const std::greater<std::uint64_t> later;
+  const auto push = [&](std::uint32_t begin, std::uint32_t rank) {
+    pair[begin] = rank;
+    if (rank == no_rank) return;
+    heap.push_back(std::uint64_t{rank} << 32 | begin);
+    std::push_heap(heap.begin(), heap.end(), later);
+  };
 
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), ComesLater{});
-    const Candidate c = heap.back();
-    heap.pop_back();
-    if (part[c.begin] == no_rank) continue;
-    const std::size_t right = next[c.begin];
-    if (right == length || next[right] != c.end) continue;
+  while (cursor < first.size() || !heap.empty()) {
+    std::uint64_t top;
+    if (heap.empty() || (cursor < first.size() && first[cursor] < heap.front())) {
+      top = first[cursor++];
+    } else {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      top = heap.back();
+      heap.pop_back();
+    }
+    const auto begin = static_cast<std::uint32_t>(top);
+    const auto rank = static_cast<std::uint32_t>(top >> 32);
+    if (part[begin] == no_rank || pair[begin] != rank) continue;
 
-    part[c.begin] = c.rank;
+    const std::uint32_t right = next[begin];
+    const std::uint32_t end = next[right];
+    part[begin] = rank;
     part[right] = no_rank;
-    next[c.begin] = c.end;
-    if (c.end != length) prev[c.end] = c.begin;
-
-    if (prev[c.begin] != kNone) {
-      const std::size_t left = prev[c.begin];
-      const std::uint32_t rank = pair_rank(piece, left, c.end);
-      if (rank != no_rank) {
-        heap.push_back({rank, left, c.end});
-        std::push_heap(heap.begin(), heap.end(), ComesLater{});
-      }
-    }
-    if (c.end != length) {
-      const std::size_t after = next[c.end];
-      const std::uint32_t rank = pair_rank(piece, c.begin, after);
-      if (rank != no_rank) {
-        heap.push_back({rank, c.begin, after});
-        std::push_heap(heap.begin(), heap.end(), ComesLater{});
-      }
-    }
+    next[begin] = end;
+    if (end != n) prev[end] = begin;
+    if (prev[begin] != kNoPart) push(prev[begin], pair_rank(piece, prev[begin], end));
+    push(begin, end == n ? no_rank : pair_rank(piece, begin, next[end]));
   }
-  for (std::size_t i = 0; i != length; i = next[i]) out.push_back(static_cast<int>(part[i]));
+  for (std::uint32_t i = 0; i != n; i = next[i]) out.push_back(static_cast<int>(part[i]));
 }

@@ -53,40 +53,42 @@ std::string read_rank_file(const std::filesystem::path& path) {
 // Splits text that is valid UTF-8 by the pattern and merges each piece.
 // Text between matches (the patterns leave none) would be a piece of its own.
 void encode_valid(std::string_view text, PCRERegex::Matcher& matcher, const BytePairEncodingCore& core,
-                  std::vector<int>& out) {
+                  BytePairEncodingCore::Scratch& scratch, std::vector<int>& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t at = 0;
   std::size_t begin, end;
   while (at < text.size() && matcher.find(text, at, begin, end)) {
-    if (begin > at) core.encode_piece(bytes + at, begin - at, out);
+    if (begin > at) core.encode_piece(bytes + at, begin - at, out, scratch);
     if (end == begin) {
       // An empty match would not move on; step over one character.
       end = begin + utf8_char_size(bytes + begin, text.size() - begin);
-      core.encode_piece(bytes + begin, end - begin, out);
+      core.encode_piece(bytes + begin, end - begin, out, scratch);
     } else {
-      core.encode_piece(bytes + begin, end - begin, out);
+      core.encode_piece(bytes + begin, end - begin, out, scratch);
     }
     at = end;
   }
-  if (at < text.size()) core.encode_piece(bytes + at, text.size() - at, out);
+  if (at < text.size()) core.encode_piece(bytes + at, text.size() - at, out, scratch);
 }
 
 // Ordinary text: runs of valid UTF-8 go through the pattern; a run of bytes
 // that are not UTF-8 (which the pattern cannot look at) is merged as one piece.
-void encode_ordinary(std::string_view text, PCRERegex::Matcher& matcher, const BytePairEncodingCore& core,
+void encode_ordinary(std::string_view text, PCRERegex::Matcher& matcher, PCRERegex::Matcher& ascii_matcher,
+                     const BytePairEncodingCore& core, BytePairEncodingCore::Scratch& scratch,
                      std::vector<int>& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t valid = valid_utf8_prefix(bytes + at, text.size() - at);
+    bool ascii;
+    const std::size_t valid = valid_utf8_prefix(bytes + at, text.size() - at, ascii);
     if (valid > 0) {
-      encode_valid(text.substr(at, valid), matcher, core, out);
+      encode_valid(text.substr(at, valid), ascii ? ascii_matcher : matcher, core, scratch, out);
       at += valid;
       continue;
     }
     std::size_t end = at + 1;
     while (end < text.size() && utf8_char_size(bytes + end, text.size() - end) == 0) ++end;
-    core.encode_piece(bytes + at, end - at, out);
+    core.encode_piece(bytes + at, end - at, out, scratch);
     at = end;
   }
 }
@@ -102,9 +104,13 @@ GptEncoding::Vocabulary::iterator::value_type GptEncoding::Vocabulary::iterator:
 }
 
 GptEncoding::GptEncoding(EncodingKind kind, std::shared_ptr<const BytePairEncodingCore> core,
-                         std::shared_ptr<const PCRERegex> pattern,
+                         std::shared_ptr<const PCRERegex> pattern, std::shared_ptr<const PCRERegex> ascii_pattern,
                          std::vector<std::pair<std::string, int>> special_tokens)
-    : kind_(kind), core_(std::move(core)), pattern_(std::move(pattern)), special_tokens_(std::move(special_tokens)) {}
+    : kind_(kind),
+      core_(std::move(core)),
+      pattern_(std::move(pattern)),
+      ascii_pattern_(std::move(ascii_pattern)),
+      special_tokens_(std::move(special_tokens)) {}
 
 GptEncoding::~GptEncoding() = default;
 
@@ -114,8 +120,9 @@ std::shared_ptr<GptEncoding> GptEncoding::load(EncodingKind kind, const std::fil
   const std::string text = read_rank_file(path);
   auto core = std::make_shared<const BytePairEncodingCore>(text, path.string());
   auto pattern = std::make_shared<const PCRERegex>(pcre2_pattern(p.pattern));
-  return std::shared_ptr<GptEncoding>(
-      new GptEncoding(kind, std::move(core), std::move(pattern), std::move(p.special_tokens)));
+  auto ascii_pattern = std::make_shared<const PCRERegex>(p.pattern);
+  return std::shared_ptr<GptEncoding>(new GptEncoding(kind, std::move(core), std::move(pattern),
+                                                      std::move(ascii_pattern), std::move(p.special_tokens)));
 }
 
 std::shared_ptr<GptEncoding> GptEncoding::get_encoding(EncodingKind kind) { return load(kind, rank_folder()); }
@@ -151,6 +158,8 @@ std::vector<int> GptEncoding::encode(const std::string& text, const std::unorder
   std::vector<int> out;
   out.reserve(text.size() / 4 + 4);
   PCRERegex::Matcher matcher(*pattern_);
+  PCRERegex::Matcher ascii_matcher(*ascii_pattern_);
+  BytePairEncodingCore::Scratch scratch;
   const std::string_view all(text);
   // The next place of each allowed special token at or after `at`.
   std::vector<std::size_t> next(allowed.size());
@@ -163,7 +172,7 @@ std::vector<int> GptEncoding::encode(const std::string& text, const std::unorder
       if (next[k] != std::string::npos && (k_best == allowed.size() || next[k] < next[k_best])) k_best = k;
     }
     const std::size_t stop = k_best == allowed.size() ? all.size() : next[k_best];
-    encode_ordinary(all.substr(at, stop - at), matcher, *core_, out);
+    encode_ordinary(all.substr(at, stop - at), matcher, ascii_matcher, *core_, scratch, out);
     if (k_best == allowed.size()) break;
     out.push_back(allowed[k_best]->second);
     at = stop + allowed[k_best]->first.size();

@@ -100,11 +100,15 @@ class GptEncoding {
 
  private:
   GptEncoding(EncodingKind kind, std::shared_ptr<const BytePairEncodingCore> core,
-              std::shared_ptr<const PCRERegex> pattern, std::vector<std::pair<std::string, int>> special_tokens);
+              std::shared_ptr<const PCRERegex> pattern, std::shared_ptr<const PCRERegex> ascii_pattern,
+              std::vector<std::pair<std::string, int>> special_tokens);
 
   EncodingKind kind_;
   std::shared_ptr<const BytePairEncodingCore> core_;
   std::shared_ptr<const PCRERegex> pattern_;
+  // The published pattern as it stands, for runs of ASCII, which it classes
+  // exactly as pattern_ does, and faster.
+  std::shared_ptr<const PCRERegex> ascii_pattern_;
   std::vector<std::pair<std::string, int>> special_tokens_;
 };
 

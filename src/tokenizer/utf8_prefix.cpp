@@ -29,7 +29,8 @@ std::size_t utf8_char_size(const unsigned char* text, std::size_t length) {
   return size;
 }
 
-std::size_t valid_utf8_prefix(const unsigned char* text, std::size_t length) {
+std::size_t valid_utf8_prefix(const unsigned char* text, std::size_t length, bool& ascii) {
+  ascii = true;
   std::size_t i = 0;
   while (i < length) {
     if (i + 8 <= length) {
@@ -42,6 +43,7 @@ std::size_t valid_utf8_prefix(const unsigned char* text, std::size_t length) {
     }
     const std::size_t size = utf8_char_size(text + i, length - i);
     if (size == 0) return i;
+    if (size > 1) ascii = false;
     i += size;
   }
   return length;

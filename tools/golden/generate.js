@@ -46,6 +46,8 @@ const cases = [
   ["MixedLineEnds", "one\r\ntwo\rthree\nfour\r\n\r\nfive\r\r\rsix\n\r\nseven"],
   ["UnicodeSpaces", "a\u00a0b\u2003c\u3000d\u2028e\u2029f\u0085g \u00a0 h\u200bi\u202fj\u205fk\u1680l\u180em\ufeffn\u000bo\u000cp\u001cq"],
   ["Scripts", benchText("multilingual.txt").split("\n").slice(0, 20).join("\n")],
+  // Letters and digits that Unicode 15 and 16 added, and U+180E, which is no longer a space.
+  ["NewerUnicode", "x\u{105C0}\u{105C1}y \u{1C89}ab Ꟍ \u{10D40}\u{10D41}12 1\u{1E4F0}2345 a\u180Eb \u180E\u180E c \u{31350}\u{31351}\u{2EBF0}"],
   ["CJK", "我爱自然语言处理。東京都は日本の首都です。ひらがなとカタカナ、漢字。한국어 문장입니다. 全角：ＡＢＣ！？「引用」『二重』【括弧】"],
   ["Emoji", "👍 👍🏽 👨‍👩‍👧‍👦 🏳️‍🌈 🇩🇪🇯🇵 1️⃣ #️⃣ ❤️ ☺︎ 🧑🏿‍🚀 🫠 😀😃😄😁 a😀b"],
   ["CombiningMarks", "e\u0301 a\u0308o\u0308u\u0308 n\u0303 Z\u0351\u0362a\u0335\u0347l\u0334g\u0336o Tiếng Việt שָׁלוֹם नमस्ते क्षत्रिय ﷽ \u0301start x\u20dd"],

@@ -1,0 +1,90 @@
+// Encode throughput on one thread (bytes per second) and the cold
+// construction time of each encoding. tools/golden/bench.js measures the
+// reference package on exactly the same texts.
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "tokenizer/encoding.h"
+
+namespace {
+
+constexpr std::size_t kTextSize = 1 << 20;
+
+// Whole copies of a sample file until the text reaches a mebibyte.
+std::string sample(const std::string& name) {
+  std::ifstream in(std::string(CORVALA_BENCH_TEXTS) + "/" + name, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string one = buffer.str();
+  if (one.empty()) return one;
+  std::string text;
+  while (text.size() < kTextSize) text += one;
+  return text;
+}
+
+// A mebibyte of letters and nothing else: one piece for every pattern, the
+// merge's worst case. The same generator as the reference's benchmark.
+std::string no_blanks() {
+  std::string text;
+  std::uint32_t x = 12345;
+  while (text.size() < kTextSize) {
+    x = x * 1103515245u + 12345u;
+    text += static_cast<char>('a' + (x >> 16) % 26);
+  }
+  return text;
+}
+
+const std::string& text_of(const std::string& name) {
+  static const std::string prose = sample("prose.txt");
+  static const std::string code = sample("code.txt");
+  static const std::string multilingual = sample("multilingual.txt");
+  static const std::string letters = no_blanks();
+  if (name == "prose") return prose;
+  if (name == "code") return code;
+  if (name == "multilingual") return multilingual;
+  return letters;
+}
+
+void Encode(benchmark::State& state, EncodingKind kind, const std::string& name) {
+  const std::string& text = text_of(name);
+  if (text.empty()) {
+    state.SkipWithError("sample text is missing");
+    return;
+  }
+  const auto encoding = shared_encoding(kind);
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    const std::vector<int> ids = encoding->encode(text, {}, {"all"});
+    tokens = ids.size();
+    benchmark::DoNotOptimize(ids.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["tokens"] = static_cast<double>(tokens);
+}
+
+void Construct(benchmark::State& state, EncodingKind kind) {
+  for (auto _ : state) {
+    auto encoding = GptEncoding::get_encoding(kind);
+    benchmark::DoNotOptimize(encoding.get());
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Encode, cl100k_prose, CL100K_BASE, "prose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, cl100k_code, CL100K_BASE, "code")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, cl100k_multilingual, CL100K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, cl100k_no_blanks, CL100K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, r50k_prose, R50K_BASE, "prose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, r50k_code, R50K_BASE, "code")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, r50k_multilingual, R50K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, r50k_no_blanks, R50K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Construct, cl100k_base, CL100K_BASE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Construct, p50k_base, P50K_BASE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Construct, p50k_edit, P50K_EDIT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Construct, r50k_base, R50K_BASE)->Unit(benchmark::kMillisecond);

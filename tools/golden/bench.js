@@ -1,0 +1,66 @@
+// The reference package's figures for the same texts as bench/tokenizer: encode
+// throughput on one thread (MB/s, where 1 MB = 2^20 bytes as Google Benchmark
+// counts) and the cold construction time of each encoding. Each figure is the
+// median of several runs after a warm-up run.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { get_encoding } = require("tiktoken");
+
+const textSize = 1 << 20;
+const dir = path.resolve(__dirname, "..", "..", "bench", "tokenizer");
+
+function sample(name) {
+  const one = fs.readFileSync(path.join(dir, name));
+  const copies = Math.ceil(textSize / one.length);
+  return Buffer.concat(Array(copies).fill(one)).toString("utf8");
+}
+
+function noBlanks() {
+  let x = 12345;
+  const bytes = Buffer.alloc(textSize);
+  for (let i = 0; i < textSize; ++i) {
+    x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+    bytes[i] = 97 + ((x >>> 16) % 26);
+  }
+  return bytes.toString("latin1");
+}
+
+function median(values) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function millis(fn) {
+  const start = process.hrtime.bigint();
+  fn();
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+const texts = {
+  prose: sample("prose.txt"),
+  code: sample("code.txt"),
+  multilingual: sample("multilingual.txt"),
+  no_blanks: noBlanks(),
+};
+
+for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["r50k_base", "r50k"]]) {
+  const enc = get_encoding(encodingName);
+  for (const [name, text] of Object.entries(texts)) {
+    const bytes = Buffer.byteLength(text, "utf8");
+    const runs = name === "no_blanks" ? 3 : 7;
+    let tokens = 0;
+    enc.encode(text);
+    const times = [];
+    for (let i = 0; i < runs; ++i) times.push(millis(() => (tokens = enc.encode(text).length)));
+    const ms = median(times);
+    console.log(`Encode/${short}_${name}  ${ms.toFixed(1)} ms  ${(bytes / (1 << 20) / (ms / 1000)).toFixed(2)} MB/s  tokens=${tokens}`);
+  }
+  enc.free();
+}
+for (const name of ["cl100k_base", "p50k_base", "p50k_edit", "r50k_base"]) {
+  get_encoding(name).free();
+  const times = [];
+  for (let i = 0; i < 7; ++i) times.push(millis(() => get_encoding(name).free()));
+  console.log(`Construct/${name}  ${median(times).toFixed(1)} ms`);
+}
