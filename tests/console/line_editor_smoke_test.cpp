@@ -127,8 +127,13 @@ TEST(LineEditorInTmux, WrapsTheTextAndShowsTheCursorPosition) {
   // Up on the first line brings back the history entry; Down returns to the text.
   t.run({"send-keys", "Up", "Up"});
   ASSERT_TRUE(t.wait_for("> earlier"));
-  t.run({"send-keys", "Down", "Enter"});
-  ASSERT_TRUE(t.wait_for("RESULT[abcdefghijklmnopqrstuvwxyz0123456789\\nxyz] HISTORY 2"));
+  t.run({"send-keys", "Down"});
+  // tmux pastes in bracketed mode when the editor asked for it: the line break stays text.
+  t.run({"set-buffer", "p1\np2"});
+  t.run({"paste-buffer", "-p"});
+  ASSERT_TRUE(t.wait_for("2,3"));
+  t.run({"send-keys", "Enter"});
+  ASSERT_TRUE(t.wait_for("RESULT[abcdefghijklmnopqrstuvwxyz0123456789p1\\np2\\nxyz] HISTORY 2"));
   t.run({"send-keys", "Enter"});
 }
 

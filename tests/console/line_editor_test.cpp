@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -213,6 +215,32 @@ TEST(LineEditorRead, RefusesWhenStandardInputIsNotATerminal) {
   });
   EXPECT_TRUE(p.wait_for(
       "ERROR[The terminal is not attached to a TTY and therefore can't catch user input.] history 0"));
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// The other side of the terminal that the child below reads; closed by a timer while it edits.
+int other_side = -1;
+
+TEST(LineEditorRead, FailsWhenTheTerminalGoesAway) {
+  test::Pty p = test::Pty::run([] {
+    other_side = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (other_side < 0 || ::grantpt(other_side) != 0 || ::unlockpt(other_side) != 0) return 2;
+    const int slave = ::open(::ptsname(other_side), O_RDWR | O_NOCTTY);
+    ::dup2(slave, STDIN_FILENO);
+    ::close(slave);
+    std::signal(SIGALRM, [](int) { ::close(other_side); });
+    const itimerval in_300ms{{0, 0}, {0, 300'000}};
+    ::setitimer(ITIMER_REAL, &in_300ms, nullptr);
+    std::vector<std::string> history{"kept"};
+    try {
+      line_editor::read("> ", history);
+    } catch (const Term::Exception& e) {
+      std::cout << "\r\nERROR[" << e.what() << "] history " << history.size() << "\r\n" << std::flush;
+    }
+    return 0;
+  });
+  EXPECT_TRUE(p.wait_for("\x1b[?2004l"));
+  EXPECT_TRUE(p.wait_for("ERROR[The terminal's input has ended.] history 1"));
   EXPECT_EQ(p.wait_exit(), 0);
 }
 
