@@ -83,8 +83,10 @@ ServerProcess& server() {
 }
 
 const std::string kBody =
-    "{\"frequency_penalty\":0.0,\"max_tokens\":500,\"messages\":[{\"content\":\"Translate the text.\",\"role\":"
-    "\"system\"},{\"content\":\"A chunk of text to translate.\",\"role\":\"user\"}],\"model\":\"gpt-3.5-turbo\","
+    "{\"frequency_penalty\":0.0,\"max_tokens\":500,\"messages\":[{\"content\":\"Translate the "
+    "text.\",\"role\":"
+    "\"system\"},{\"content\":\"A chunk of text to "
+    "translate.\",\"role\":\"user\"}],\"model\":\"gpt-3.5-turbo\","
     "\"presence_penalty\":0.0,\"stream\":true,\"temperature\":0.0,\"top_p\":1.0}";
 
 // One streamed request with its parser, as the translator makes them.
@@ -173,6 +175,10 @@ void BM_PerformAllStreamed(benchmark::State& state) {
   state.counters["failures"] = failures;
   state.counters["short_answers"] = short_answers;
 }
-BENCHMARK(BM_PerformAllStreamed)->Args({1000, 500})->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerformAllStreamed)
+    ->Args({1000, 500})
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

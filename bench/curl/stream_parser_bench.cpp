@@ -14,7 +14,8 @@ namespace {
 // A recorded-looking chat stream of `events` events of a few words each.
 std::string make_stream(int events) {
   std::string stream;
-  for (int i = 0; i < events; ++i) stream += test::chat_event(" word" + std::to_string(i % 97) + ", and more");
+  for (int i = 0; i < events; ++i)
+    stream += test::chat_event(" word" + std::to_string(i % 97) + ", and more");
   return stream + test::kDoneEvent;
 }
 
@@ -63,7 +64,8 @@ void BM_JsonOfTheSameEvents(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t characters = 0;
     for (std::string_view event : events)
-      characters += nlohmann::json::parse(event)["choices"][0]["delta"]["content"].get_ref<const std::string&>().size();
+      characters +=
+          nlohmann::json::parse(event)["choices"][0]["delta"]["content"].get_ref<const std::string&>().size();
     if (characters != expected_characters()) state.SkipWithError("the reference lost text");
     benchmark::DoNotOptimize(characters);
   }

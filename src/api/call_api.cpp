@@ -26,16 +26,17 @@ void call_api(const std::string& full_initial, const chat::Messages& conversatio
               const curl::ProgressCallback& progress_callback, const std::string& api_base_url) {
   const bool chat = is_chat_model(model);
   const std::string url = api_base_url + (chat ? "/v1/chat/completions" : "/v1/completions");
-  const std::vector<std::string> headers = {"Content-Type: application/json", "Authorization: Bearer " + api_key};
+  const std::vector<std::string> headers = {"Content-Type: application/json",
+                                            "Authorization: Bearer " + api_key};
   try {
-    const std::string body = make_request_body(full_initial, conversation, model, chat, temperature, max_tokens,
-                                               top_p, frequency_penalty, presence_penalty, logit_bias,
-                                               user_prefix, bot_prefix)
-                                 .dump();
+    const std::string body =
+        make_request_body(full_initial, conversation, model, chat, temperature, max_tokens, top_p,
+                          frequency_penalty, presence_penalty, logit_bias, user_prefix, bot_prefix)
+            .dump();
     StreamParser parser(chat, stream_callback);
     curl::post(
-        url, [&parser](const std::vector<char>& piece, void*) { parser.feed(piece); }, body, headers, kTimeout,
-        progress_callback);
+        url, [&parser](const std::vector<char>& piece, void*) { parser.feed(piece); }, body, headers,
+        kTimeout, progress_callback);
     parser.finish();
   } catch (const curl::request_failed&) {
     throw;

@@ -19,8 +19,9 @@ constexpr std::int32_t kTimeout = 10;
 
 }  // namespace
 
-std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& texts, const std::string& api_key,
-                                               api::APIKeyStatus& status, const std::string& api_base_url,
+std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& texts,
+                                               const std::string& api_key, api::APIKeyStatus& status,
+                                               const std::string& api_base_url,
                                                const curl::ProgressCallback& progress_callback) {
   if (texts.empty()) throw std::invalid_argument("Texts cannot be empty.");
   const std::uint32_t limit = api::get_max_tokens(kModel);
@@ -31,7 +32,8 @@ std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& t
                                       " >= " + std::to_string(limit));
   }
 
-  const std::vector<std::string> headers = {"Content-Type: application/json", "Authorization: Bearer " + api_key};
+  const std::vector<std::string> headers = {"Content-Type: application/json",
+                                            "Authorization: Bearer " + api_key};
   const nlohmann::json body = {{"input", texts}, {"model", kModel}};
   std::string response;
   curl::post(
@@ -57,14 +59,16 @@ std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& t
     std::vector<float> vector;
     vector.reserve(embedding->size());
     for (const nlohmann::json& value : *embedding) {
-      if (!value.is_number()) throw curl::request_failed("Embeddings have non-numeric values. Json: " + response);
+      if (!value.is_number())
+        throw curl::request_failed("Embeddings have non-numeric values. Json: " + response);
       vector.push_back(value.get<float>());
     }
     result.push_back(std::move(vector));
   }
   if (result.size() != texts.size())
     throw curl::request_failed("API returned embeddings size does not match texts size. Embeddings size: " +
-                               std::to_string(result.size()) + " Texts size: " + std::to_string(texts.size()));
+                               std::to_string(result.size()) +
+                               " Texts size: " + std::to_string(texts.size()));
   return result;
 }
 

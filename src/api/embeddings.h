@@ -15,8 +15,9 @@ namespace emb {
 /// request is sent then), and curl::request_failed for everything else: an
 /// error answer (after printing the service's message) raises it with an
 /// empty text. `status` is written only when an answer arrived and was JSON.
-std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& texts, const std::string& api_key,
-                                               api::APIKeyStatus& status, const std::string& api_base_url,
+std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& texts,
+                                               const std::string& api_key, api::APIKeyStatus& status,
+                                               const std::string& api_base_url,
                                                const curl::ProgressCallback& progress_callback);
 
 }  // namespace emb

@@ -22,7 +22,8 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
   Log::info("Checking API key...");
   if (api_key.empty()) return APIKeyStatus::EMPTY;
 
-  const std::vector<std::string> headers = {"Content-Type: application/json", "Authorization: Bearer " + api_key};
+  const std::vector<std::string> headers = {"Content-Type: application/json",
+                                            "Authorization: Bearer " + api_key};
   const nlohmann::json body = {{"model", "text-embedding-ada-002"}, {"input", {"Test"}}};
   std::string response;
   try {
@@ -48,24 +49,25 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
 
 std::string ask_for_key(const std::string& api_base_url) {
   // The key is a secret: it is not shown while it is typed.
-  return util::ask_hidden("Please enter your OpenAI API key: ", [&](const std::string& key) -> util::Checked<std::string> {
-    switch (check_key(key, api_base_url)) {
-      case APIKeyStatus::VALID:
-        Log::info("API key is valid.");
-        return key;
-      case APIKeyStatus::EMPTY:
-        return util::Retry{"API key cannot be empty, please try again."};
-      case APIKeyStatus::EXCEEDED_QUOTA:
-        return util::Retry{"This API key has exceeded its quota, please try again."};
-      case APIKeyStatus::INVALID:
-        return util::Retry{"API key is invalid, please try again."};
-      case APIKeyStatus::UNKNOWN_ERROR:
-        return util::Retry{"API request failed, please try again."};
-      case APIKeyStatus::RATE_LIMIT_REACHED:
-        break;
-    }
-    return util::Retry{""};
-  });
+  return util::ask_hidden(
+      "Please enter your OpenAI API key: ", [&](const std::string& key) -> util::Checked<std::string> {
+        switch (check_key(key, api_base_url)) {
+          case APIKeyStatus::VALID:
+            Log::info("API key is valid.");
+            return key;
+          case APIKeyStatus::EMPTY:
+            return util::Retry{"API key cannot be empty, please try again."};
+          case APIKeyStatus::EXCEEDED_QUOTA:
+            return util::Retry{"This API key has exceeded its quota, please try again."};
+          case APIKeyStatus::INVALID:
+            return util::Retry{"API key is invalid, please try again."};
+          case APIKeyStatus::UNKNOWN_ERROR:
+            return util::Retry{"API request failed, please try again."};
+          case APIKeyStatus::RATE_LIMIT_REACHED:
+            break;
+        }
+        return util::Retry{""};
+      });
 }
 
 }  // namespace api

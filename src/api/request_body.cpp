@@ -13,8 +13,9 @@
 namespace api {
 
 nlohmann::json make_request_body(const std::string& full_initial, const chat::Messages& conversation,
-                                 const std::string& model, bool chat, float temperature, std::int32_t max_tokens,
-                                 float top_p, float frequency_penalty, float presence_penalty,
+                                 const std::string& model, bool chat, float temperature,
+                                 std::int32_t max_tokens, float top_p, float frequency_penalty,
+                                 float presence_penalty,
                                  const std::vector<std::pair<std::string, float>>& logit_bias,
                                  const std::string& user_prefix, const std::string& bot_prefix) {
   nlohmann::json body = {{"model", model},
@@ -26,7 +27,8 @@ nlohmann::json make_request_body(const std::string& full_initial, const chat::Me
   const std::uint32_t limit = get_max_tokens(model);
   std::size_t used = 0;
   if (chat) {
-    nlohmann::json messages = prompt::to_chat_messages(full_initial, conversation, model, user_prefix, bot_prefix);
+    nlohmann::json messages =
+        prompt::to_chat_messages(full_initial, conversation, model, user_prefix, bot_prefix);
     used = count_message_tokens(messages, model);
     if (used >= limit)
       throw util::max_tokens_exceeded("Max tokens exceeded in messages: " + std::to_string(used) +

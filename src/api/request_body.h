@@ -21,8 +21,9 @@ namespace api {
 /// util::max_tokens_exceeded when the conversation does not fit the model,
 /// std::invalid_argument for a model outside the catalogue.
 nlohmann::json make_request_body(const std::string& full_initial, const chat::Messages& conversation,
-                                 const std::string& model, bool chat, float temperature, std::int32_t max_tokens,
-                                 float top_p, float frequency_penalty, float presence_penalty,
+                                 const std::string& model, bool chat, float temperature,
+                                 std::int32_t max_tokens, float top_p, float frequency_penalty,
+                                 float presence_penalty,
                                  const std::vector<std::pair<std::string, float>>& logit_bias,
                                  const std::string& user_prefix, const std::string& bot_prefix);
 

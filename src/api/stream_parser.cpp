@@ -40,7 +40,8 @@ bool may_become_field_line(std::string_view prefix) {
 
 }  // namespace
 
-StreamParser::StreamParser(bool chat, StreamCallback callback) : chat_(chat), callback_(std::move(callback)) {}
+StreamParser::StreamParser(bool chat, StreamCallback callback)
+    : chat_(chat), callback_(std::move(callback)) {}
 
 void StreamParser::feed(std::string_view piece) {
   if (done_) return;

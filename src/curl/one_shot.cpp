@@ -12,8 +12,8 @@ void get(const std::string& url, DataCallback data_callback, std::vector<std::st
       .perform();
 }
 
-void post(const std::string& url, DataCallback data_callback, std::string body, std::vector<std::string> headers,
-          std::int32_t timeout, ProgressCallback progress_callback) {
+void post(const std::string& url, DataCallback data_callback, std::string body,
+          std::vector<std::string> headers, std::int32_t timeout, ProgressCallback progress_callback) {
   RequestObject::post(url, std::move(data_callback), std::move(body), std::move(headers), timeout,
                       std::move(progress_callback))
       .perform();
@@ -21,16 +21,18 @@ void post(const std::string& url, DataCallback data_callback, std::string body, 
 
 void delete_(const std::string& url, DataCallback data_callback, std::vector<std::string> headers,
              std::int32_t timeout, ProgressCallback progress_callback) {
-  RequestObject::delete_(url, std::move(data_callback), std::move(headers), timeout, std::move(progress_callback))
+  RequestObject::delete_(url, std::move(data_callback), std::move(headers), timeout,
+                         std::move(progress_callback))
       .perform();
 }
 
 void post_mime(const std::string& url, DataCallback data_callback, const std::string& text_field_name,
                const std::string& text_field_value, const std::string& file_field_name,
-               const std::vector<char>& file_bytes, const std::string& file_name, const std::string& content_type,
-               std::vector<std::string> headers, std::int32_t timeout, ProgressCallback progress_callback) {
-  RequestObject request = RequestObject::post(url, std::move(data_callback), std::string(), std::move(headers),
-                                              timeout, std::move(progress_callback));
+               const std::vector<char>& file_bytes, const std::string& file_name,
+               const std::string& content_type, std::vector<std::string> headers, std::int32_t timeout,
+               ProgressCallback progress_callback) {
+  RequestObject request = RequestObject::post(url, std::move(data_callback), std::string(),
+                                              std::move(headers), timeout, std::move(progress_callback));
   curl_mime* mime = curl_mime_init(request.easy_handle());
   if (mime == nullptr) throw request_failed("Failed to initialize cURL.");
   request.attach_mime(mime);

@@ -34,7 +34,8 @@ curl_proxytype proxy_type(const std::string& proxy) {
   std::string lower(proxy);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower.rfind("socks", 0) == 0) return lower.size() > 5 && lower[5] == '4' ? CURLPROXY_SOCKS4 : CURLPROXY_SOCKS5;
+  if (lower.rfind("socks", 0) == 0)
+    return lower.size() > 5 && lower[5] == '4' ? CURLPROXY_SOCKS4 : CURLPROXY_SOCKS5;
   if (lower.rfind("https", 0) == 0) return CURLPROXY_HTTPS;
   return CURLPROXY_HTTP;
 }

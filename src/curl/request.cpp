@@ -19,7 +19,8 @@ std::size_t write_trampoline(char* data, std::size_t size, std::size_t count, vo
   return write(data, size, count);
 }
 
-int progress_trampoline(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+int progress_trampoline(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                        curl_off_t ulnow) {
   auto& progress = *static_cast<ProgressCallback*>(user);
   if (!progress) return 0;
   try {
@@ -62,15 +63,15 @@ RequestObject RequestObject::get(const std::string& url, DataCallback data_callb
 RequestObject RequestObject::post(const std::string& url, DataCallback data_callback, std::string body,
                                   std::vector<std::string> headers, std::int32_t timeout,
                                   ProgressCallback progress_callback) {
-  return RequestObject(Method::POST, url, std::move(data_callback), std::move(body), std::move(headers), timeout,
-                       std::move(progress_callback));
+  return RequestObject(Method::POST, url, std::move(data_callback), std::move(body), std::move(headers),
+                       timeout, std::move(progress_callback));
 }
 
 RequestObject RequestObject::delete_(const std::string& url, DataCallback data_callback,
                                      std::vector<std::string> headers, std::int32_t timeout,
                                      ProgressCallback progress_callback) {
-  return RequestObject(Method::DELETE, url, std::move(data_callback), std::nullopt, std::move(headers), timeout,
-                       std::move(progress_callback));
+  return RequestObject(Method::DELETE, url, std::move(data_callback), std::nullopt, std::move(headers),
+                       timeout, std::move(progress_callback));
 }
 
 RequestObject::RequestObject(RequestObject&& other) noexcept { take_from(other); }
@@ -104,12 +105,15 @@ void RequestObject::take_from(RequestObject& other) noexcept {
   if (easy_ != nullptr && prepared_) {
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &write_function_);
     curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, &progress_callback_);
-    if (method_ == Method::POST && mime_ == nullptr && body_) curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_->c_str());
+    if (method_ == Method::POST && mime_ == nullptr && body_)
+      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_->c_str());
   }
 }
 
 void RequestObject::bind_to_self() {
-  write_function_ = [this](const char* data, std::size_t size, std::size_t count) { return write(data, size, count); };
+  write_function_ = [this](const char* data, std::size_t size, std::size_t count) {
+    return write(data, size, count);
+  };
 }
 
 void RequestObject::release() noexcept {

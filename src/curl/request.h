@@ -34,13 +34,15 @@ class RequestObject {
 
   /// Each creation form throws request_failed "Failed to initialize cURL."
   /// when libcurl gives no easy handle. The proxy is looked up here.
-  static RequestObject get(const std::string& url, DataCallback data_callback, std::vector<std::string> headers,
-                           std::int32_t timeout, ProgressCallback progress_callback = default_progress());
+  static RequestObject get(const std::string& url, DataCallback data_callback,
+                           std::vector<std::string> headers, std::int32_t timeout,
+                           ProgressCallback progress_callback = default_progress());
   static RequestObject post(const std::string& url, DataCallback data_callback, std::string body,
                             std::vector<std::string> headers, std::int32_t timeout,
                             ProgressCallback progress_callback = default_progress());
-  static RequestObject delete_(const std::string& url, DataCallback data_callback, std::vector<std::string> headers,
-                               std::int32_t timeout, ProgressCallback progress_callback = default_progress());
+  static RequestObject delete_(const std::string& url, DataCallback data_callback,
+                               std::vector<std::string> headers, std::int32_t timeout,
+                               ProgressCallback progress_callback = default_progress());
 
   RequestObject(RequestObject&& other) noexcept;
   RequestObject& operator=(RequestObject&& other) noexcept;

@@ -21,12 +21,14 @@ class CallApi : public ::testing::Test {
  protected:
   // Sends "Hi" after `initial`; returns the failure text, or "" on success.
   std::string call(const std::string& model, const std::string& base_url,
-                   curl::ProgressCallback progress = curl::default_progress(), const std::string& initial = "Be kind.") {
+                   curl::ProgressCallback progress = curl::default_progress(),
+                   const std::string& initial = "Be kind.") {
     chat::Messages conversation;
     conversation.append("Hi", chat::role::user);
     try {
-      api::call_api(initial, conversation, "sk-test", model, 1.0f, 500, 1.0f, 0.0f, 0.6f, {}, "Me", "You",
-                    [this](const std::string& piece) { pieces.push_back(piece); }, progress, base_url);
+      api::call_api(
+          initial, conversation, "sk-test", model, 1.0f, 500, 1.0f, 0.0f, 0.6f, {}, "Me", "You",
+          [this](const std::string& piece) { pieces.push_back(piece); }, progress, base_url);
     } catch (const curl::request_failed& error) {
       return error.what();
     }
@@ -49,8 +51,9 @@ TEST_F(CallApi, ChatModelStreamsFromTheChatEndpoint) {
   EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].header("Authorization"), "Bearer sk-test");
   const nlohmann::json body = requests[0].json();
-  EXPECT_EQ(body["messages"],
-            nlohmann::json::parse(R"([{"content":"Be kind.","role":"user"},{"content":"Hi","role":"user"}])"));
+  EXPECT_EQ(
+      body["messages"],
+      nlohmann::json::parse(R"([{"content":"Be kind.","role":"user"},{"content":"Hi","role":"user"}])"));
   EXPECT_EQ(body["stream"], true);
 }
 
@@ -75,7 +78,8 @@ TEST_F(CallApi, EventsCutAnywhereOnTheWayArriveWhole) {
 }
 
 TEST_F(CallApi, SeveralEventsInOneWrite) {
-  server.push_reply("/v1/chat/completions", std::move(test::Reply::stream({"a", "b", "c"}, true).in_one_write()));
+  server.push_reply("/v1/chat/completions",
+                    std::move(test::Reply::stream({"a", "b", "c"}, true).in_one_write()));
   EXPECT_EQ(call("gpt-4"), "");
   EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "c"}));
 }
@@ -86,9 +90,9 @@ TEST_F(CallApi, ErrorAnswerReachesTheCallbackWhole) {
     std::vector<std::size_t> cuts;  // where the body is cut on the way
   };
   const Case cases[] = {
-      {test::ApiError::RateLimitRequests, {}},        // in one write
-      {test::ApiError::InvalidKey, {10, 40, 41}},     // in four writes
-      {test::ApiError::StatusFalse, {1}},             // the first byte alone
+      {test::ApiError::RateLimitRequests, {}},     // in one write
+      {test::ApiError::InvalidKey, {10, 40, 41}},  // in four writes
+      {test::ApiError::StatusFalse, {1}},          // the first byte alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(test::error_body(c.error));
@@ -101,10 +105,9 @@ TEST_F(CallApi, ErrorAnswerReachesTheCallbackWhole) {
 }
 
 TEST_F(CallApi, BrokenEventFailsAfterTheTransfer) {
-  server.push_reply("/v1/chat/completions",
-                    test::Reply::raw_stream({test::chat_event("a"), "data: {oops\n\n", test::chat_event("b"),
-                                             test::kDoneEvent})
-                        .paced(5ms));
+  server.push_reply("/v1/chat/completions", test::Reply::raw_stream({test::chat_event("a"), "data: {oops\n\n",
+                                                                     test::chat_event("b"), test::kDoneEvent})
+                                                .paced(5ms));
   const std::string failure = call("gpt-3.5-turbo");
   EXPECT_EQ(failure.rfind("Error parsing JSON: [json.exception.parse_error.101]", 0), 0u) << failure;
   EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b"}));
@@ -119,7 +122,8 @@ TEST_F(CallApi, FailuresAreRequestFailures) {
             "Max tokens exceeded in messages: 4095 >= 4095");
   EXPECT_EQ(server.request_count(), 0u);
 
-  EXPECT_EQ(call("gpt-4", "http://127.0.0.1:" + std::to_string(test::unused_port())), "Couldn't connect to server");
+  EXPECT_EQ(call("gpt-4", "http://127.0.0.1:" + std::to_string(test::unused_port())),
+            "Couldn't connect to server");
 
   server.push_reply("/v1/chat/completions", test::Reply::stream({"a", "b", "c"}, true).paced(300ms));
   EXPECT_EQ(call("gpt-4", server.base_url(),

@@ -45,15 +45,15 @@ TEST(CheckError, ErrorObjects) {
       {"invalid key, not shown: nothing printed",
        R"({"error":{"message":"Incorrect API key provided.","type":"invalid_request_error","code":"invalid_api_key"}})",
        false, true, APIKeyStatus::INVALID, ""},
-      {"deactivated account", R"({"error":{"message":"Deactivated.","code":"account_deactivated"}})", false, true,
-       APIKeyStatus::INVALID, ""},
+      {"deactivated account", R"({"error":{"message":"Deactivated.","code":"account_deactivated"}})", false,
+       true, APIKeyStatus::INVALID, ""},
       {"quota, shown with the service's message",
-       R"({"error":{"message":"You exceeded your current quota.","type":"insufficient_quota","code":null}})", true,
-       true, APIKeyStatus::EXCEEDED_QUOTA, "\nAPI returned error: You exceeded your current quota.\n"},
-      {"request rate limit", R"({"error":{"message":"Slow down.","type":"requests","code":null}})", false, true,
-       APIKeyStatus::RATE_LIMIT_REACHED, ""},
-      {"token rate limit, shown", R"({"error":{"message":"Slow down.","type":"tokens","code":null}})", true, true,
-       APIKeyStatus::RATE_LIMIT_REACHED, "\nAPI returned error: Slow down.\n"},
+       R"({"error":{"message":"You exceeded your current quota.","type":"insufficient_quota","code":null}})",
+       true, true, APIKeyStatus::EXCEEDED_QUOTA, "\nAPI returned error: You exceeded your current quota.\n"},
+      {"request rate limit", R"({"error":{"message":"Slow down.","type":"requests","code":null}})", false,
+       true, APIKeyStatus::RATE_LIMIT_REACHED, ""},
+      {"token rate limit, shown", R"({"error":{"message":"Slow down.","type":"tokens","code":null}})", true,
+       true, APIKeyStatus::RATE_LIMIT_REACHED, "\nAPI returned error: Slow down.\n"},
       {"a string code decides alone, even beside type tokens",
        R"({"error":{"message":"Rate limit.","type":"tokens","code":"rate_limit_exceeded"}})", false, true,
        APIKeyStatus::UNKNOWN_ERROR, "API returned error code. Code: rate_limit_exceeded\n"},
@@ -63,15 +63,17 @@ TEST(CheckError, ErrorObjects) {
       {"a code that is no string counts as absent",
        R"({"error":{"message":"Slow down.","type":"requests","code":429}})", false, true,
        APIKeyStatus::RATE_LIMIT_REACHED, ""},
-      {"an unknown type, not shown", R"({"error":{"message":"Oops.","type":"server_error","code":null}})", false,
-       true, APIKeyStatus::UNKNOWN_ERROR, "API returned error type. Type: server_error\n"},
+      {"an unknown type, not shown", R"({"error":{"message":"Oops.","type":"server_error","code":null}})",
+       false, true, APIKeyStatus::UNKNOWN_ERROR, "API returned error type. Type: server_error\n"},
       {"only a message, shown: the whole answer and the message",
        R"({"error":{"message":"Something went wrong."}})", true, true, APIKeyStatus::UNKNOWN_ERROR,
-       "API returned unknown error. Json: {\n  \"error\": {\n    \"message\": \"Something went wrong.\"\n  }\n}\n"
+       "API returned unknown error. Json: {\n  \"error\": {\n    \"message\": \"Something went wrong.\"\n  "
+       "}\n}\n"
        "\nAPI returned error: Something went wrong.\n"},
-      {"only a message, not shown: the whole answer all the same", R"({"error":{"message":"Something went wrong."}})",
-       false, true, APIKeyStatus::UNKNOWN_ERROR,
-       "API returned unknown error. Json: {\n  \"error\": {\n    \"message\": \"Something went wrong.\"\n  }\n}\n"},
+      {"only a message, not shown: the whole answer all the same",
+       R"({"error":{"message":"Something went wrong."}})", false, true, APIKeyStatus::UNKNOWN_ERROR,
+       "API returned unknown error. Json: {\n  \"error\": {\n    \"message\": \"Something went wrong.\"\n  "
+       "}\n}\n"},
       {"an empty error object", R"({"error":{}})", true, true, APIKeyStatus::UNKNOWN_ERROR,
        "API returned unknown error. Json: {\n  \"error\": {}\n}\n"},
       {"discord answer with the invalid-key message",
@@ -82,7 +84,8 @@ TEST(CheckError, ErrorObjects) {
        APIKeyStatus::UNKNOWN_ERROR, ""},
       {"the invalid-key message without discord is unknown",
        R"({"error":{"message":"VEVAR: Your API KEY is INVALID"}})", false, true, APIKeyStatus::UNKNOWN_ERROR,
-       "API returned unknown error. Json: {\n  \"error\": {\n    \"message\": \"VEVAR: Your API KEY is INVALID\"\n  "
+       "API returned unknown error. Json: {\n  \"error\": {\n    \"message\": \"VEVAR: Your API KEY is "
+       "INVALID\"\n  "
        "}\n}\n"},
   };
   for (const Case& c : cases) check(c);
@@ -90,14 +93,17 @@ TEST(CheckError, ErrorObjects) {
 
 TEST(CheckError, StatusAnswersAndOtherValues) {
   const Case cases[] = {
-      {"status false with a response, shown", R"({"status":false,"response":"Not in your region."})", true, true,
-       APIKeyStatus::UNKNOWN_ERROR, "\nAPI returned error: Not in your region.\n"},
+      {"status false with a response, shown", R"({"status":false,"response":"Not in your region."})", true,
+       true, APIKeyStatus::UNKNOWN_ERROR, "\nAPI returned error: Not in your region.\n"},
       {"status false, not shown", R"({"status":false,"response":"Not in your region."})", false, true,
        APIKeyStatus::UNKNOWN_ERROR, ""},
-      {"status true is no error", R"({"status":true,"response":"fine"})", true, false, APIKeyStatus::VALID, ""},
-      {"a status that is no boolean is no error", R"({"status":"false"})", true, false, APIKeyStatus::VALID, ""},
+      {"status true is no error", R"({"status":true,"response":"fine"})", true, false, APIKeyStatus::VALID,
+       ""},
+      {"a status that is no boolean is no error", R"({"status":"false"})", true, false, APIKeyStatus::VALID,
+       ""},
       {"an error that is a string is no error", R"({"error":"bad"})", true, false, APIKeyStatus::VALID, ""},
-      {"a successful embeddings answer", R"({"data":[{"embedding":[0.5]}]})", true, false, APIKeyStatus::VALID, ""},
+      {"a successful embeddings answer", R"({"data":[{"embedding":[0.5]}]})", true, false,
+       APIKeyStatus::VALID, ""},
       {"an array", R"([{"error":{"code":"invalid_api_key"}}])", true, false, APIKeyStatus::VALID, ""},
       {"a number", "42", true, false, APIKeyStatus::VALID, ""},
   };

@@ -61,7 +61,8 @@ TEST_F(CompletionSend, SendsTheNewestExchangesWithItsOwnSettings) {
     pieces.clear();
     completion.set_max_short_memory_length(c.window);
     completion.send();
-    EXPECT_EQ(pieces, (std::vector<std::string>{"Hello!", " This", " is", " the", " fake", " OpenAI", " server."}));
+    EXPECT_EQ(pieces,
+              (std::vector<std::string>{"Hello!", " This", " is", " the", " fake", " OpenAI", " server."}));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/v1/chat/completions");

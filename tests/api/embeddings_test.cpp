@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/max_tokens_exceeded.h"
+#include "console/ask.h"
 #include "curl/request_failed.h"
 #include "pty/pty.h"
 #include "server/api_server.h"
@@ -58,14 +59,16 @@ TEST_F(Embeddings, OneVectorPerTextInOneRequest) {
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/v1/embeddings");
-  EXPECT_EQ(requests[0].body, "{\"input\":[\"first text\",\"\",\"third\"],\"model\":\"text-embedding-ada-002\"}");
+  EXPECT_EQ(requests[0].body,
+            "{\"input\":[\"first text\",\"\",\"third\"],\"model\":\"text-embedding-ada-002\"}");
   EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].header("Authorization"), "Bearer sk-test");
 }
 
 TEST_F(Embeddings, PositionInDataDecidesAndNumbersOfEveryKindAreTaken) {
-  server.push_reply("/v1/embeddings",
-                    test::Reply::json(R"({"data":[{"embedding":[0,1,-2]},{"index":0,"embedding":[0.25,3000000000]}]})"));
+  server.push_reply(
+      "/v1/embeddings",
+      test::Reply::json(R"({"data":[{"embedding":[0,1,-2]},{"index":0,"embedding":[0.25,3000000000]}]})"));
   const std::vector<std::vector<float>> vectors = get({"a", "b"});
   EXPECT_EQ(vectors, (std::vector<std::vector<float>>{{0.0f, 1.0f, -2.0f}, {0.25f, 3000000000.0f}}));
 }
@@ -81,10 +84,10 @@ TEST_F(Embeddings, BadAnswersFailWithTheRawAnswer) {
   const Case cases[] = {
       {"not JSON", "<html>Bad gateway</html>",
        "API returned string is not a valid json. String: <html>Bad gateway</html>", APIKeyStatus::EMPTY},
-      {"no data", "{\"object\": \"list\"}", "API returned json does not contain data. Json: {\"object\": \"list\"}",
-       APIKeyStatus::VALID},
-      {"data that is no array", R"({"data":{}})", R"(API returned json does not contain data. Json: {"data":{}})",
-       APIKeyStatus::VALID},
+      {"no data", "{\"object\": \"list\"}",
+       "API returned json does not contain data. Json: {\"object\": \"list\"}", APIKeyStatus::VALID},
+      {"data that is no array", R"({"data":{}})",
+       R"(API returned json does not contain data. Json: {"data":{}})", APIKeyStatus::VALID},
       {"an array answer", "[1]", "API returned json does not contain data. Json: [1]", APIKeyStatus::VALID},
       {"an element without embedding", R"({"data":[{"embedding":[1]},{"index":1}]})",
        R"(API returned json does not contain embedding. Json: {"data":[{"embedding":[1]},{"index":1}]})",
@@ -142,7 +145,8 @@ TEST_F(Embeddings, TransferFailuresPassUnchanged) {
   } catch (const curl::request_failed& error) {
     EXPECT_STREQ(error.what(), "Couldn't connect to server");
   }
-  server.push_reply("/v1/embeddings", test::Reply::raw_stream({"{\"data\":", "[]}"}).paced(std::chrono::milliseconds(300)));
+  server.push_reply("/v1/embeddings",
+                    test::Reply::raw_stream({"{\"data\":", "[]}"}).paced(std::chrono::milliseconds(300)));
   try {
     get({"a"}, [](std::int64_t, std::int64_t now, std::int64_t, std::int64_t) { return now > 0; });
     ADD_FAILURE() << "no failure";
@@ -152,7 +156,7 @@ TEST_F(Embeddings, TransferFailuresPassUnchanged) {
   EXPECT_EQ(status, APIKeyStatus::EMPTY);
 }
 
-TEST_F(Embeddings, ErrorAnswerPrintsTheServicesMessageAndFailsSilently) {
+TEST(EmbeddingsErrorAnswer, PrintsTheServicesMessageAndFailsSilently) {
   struct Case {
     test::ApiError error;
     APIKeyStatus status;
@@ -161,22 +165,31 @@ TEST_F(Embeddings, ErrorAnswerPrintsTheServicesMessageAndFailsSilently) {
   const Case cases[] = {
       {test::ApiError::InvalidKey, APIKeyStatus::INVALID, "\nAPI returned error: The API key is invalid.\n"},
       {test::ApiError::InsufficientQuota, APIKeyStatus::EXCEEDED_QUOTA,
-       "\nAPI returned error: You exceeded your current quota, please check your plan and billing details.\n"},
+       "\nAPI returned error: You exceeded your current quota, please check your plan and billing "
+       "details.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(test::error_body(c.error));
-    server.push_reply("/v1/embeddings", test::Reply::error(c.error));
-    // The message goes through Log, which needs a terminal.
-    test::Pty pty = test::Pty::run([&] {
+    // The message goes through Log, which needs a terminal. The child is forked
+    // before the server starts its threads and reads the address from the terminal.
+    test::Pty pty = test::Pty::run([] {
+      const std::string base_url = util::read_line();
+      APIKeyStatus status = APIKeyStatus::EMPTY;
       try {
-        get({"a"});
+        emb::get_embeddings({"a"}, "sk-test", status, base_url, curl::default_progress());
       } catch (const curl::request_failed& error) {
         return std::string(error.what()).empty() ? static_cast<int>(status) : 100;
       }
       return 101;
     });
+    test::ApiServer server;
+    server.push_reply("/v1/embeddings", test::Reply::error(c.error));
+    const std::string line = server.base_url() + "\r\n";
+    pty.write(server.base_url() + "\r");
+    ASSERT_TRUE(pty.wait_for(line));
+    const std::size_t from = pty.output().find(line) + line.size();
     EXPECT_EQ(pty.wait_exit(), static_cast<int>(c.status));
-    EXPECT_EQ(test::plain_text(pty.output()), c.printed);
+    EXPECT_EQ(test::plain_text(pty.output().substr(from)), c.printed);
   }
 }
 

@@ -26,19 +26,20 @@ chat::Messages user_says(const std::string& text) {
   return messages;
 }
 
-nlohmann::json body_for(const std::string& initial, const chat::Messages& conversation, const std::string& model,
-                        std::int32_t max_tokens = 500,
+nlohmann::json body_for(const std::string& initial, const chat::Messages& conversation,
+                        const std::string& model, std::int32_t max_tokens = 500,
                         const std::vector<std::pair<std::string, float>>& logit_bias = {}) {
-  return api::make_request_body(initial, conversation, model, api::is_chat_model(model), 1.0f, max_tokens, 1.0f,
-                                0.0f, 0.6f, logit_bias, "Me", "You");
+  return api::make_request_body(initial, conversation, model, api::is_chat_model(model), 1.0f, max_tokens,
+                                1.0f, 0.0f, 0.6f, logit_bias, "Me", "You");
 }
 
 TEST(RequestBody, ChatBodyHasItsMembersInNameOrder) {
   const nlohmann::json body = body_for("You are a bot.", user_says("Hi"), "gpt-3.5-turbo");
-  EXPECT_EQ(body.dump(),
-            "{\"frequency_penalty\":0.0,\"max_tokens\":500,\"messages\":[{\"content\":\"You are a bot.\",\"role\":"
-            "\"user\"},{\"content\":\"Hi\",\"role\":\"user\"}],\"model\":\"gpt-3.5-turbo\",\"presence_penalty\":"
-            "0.6000000238418579,\"stream\":true,\"temperature\":1.0,\"top_p\":1.0}");
+  EXPECT_EQ(
+      body.dump(),
+      "{\"frequency_penalty\":0.0,\"max_tokens\":500,\"messages\":[{\"content\":\"You are a bot.\",\"role\":"
+      "\"user\"},{\"content\":\"Hi\",\"role\":\"user\"}],\"model\":\"gpt-3.5-turbo\",\"presence_penalty\":"
+      "0.6000000238418579,\"stream\":true,\"temperature\":1.0,\"top_p\":1.0}");
 }
 
 TEST(RequestBody, CompletionBodyHasPromptAndStopButNoMessages) {

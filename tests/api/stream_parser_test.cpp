@@ -71,7 +71,10 @@ TEST(StreamParser, WholePieces) {
        true,
        {""}},
       {"a chat event read as a completion gives the empty text", {test::chat_event("x")}, false, {""}},
-      {"an empty choices array is skipped", {"data: {\"choices\":[]}\n\ndata: {\"choices\":[1]}\n\n"}, true, {}},
+      {"an empty choices array is skipped",
+       {"data: {\"choices\":[]}\n\ndata: {\"choices\":[1]}\n\n"},
+       true,
+       {}},
       {"an object without choices goes whole, compact",
        {"data: {\"error\": {\"message\": \"m\", \"type\": \"requests\"}}\n\n"},
        true,
@@ -79,7 +82,10 @@ TEST(StreamParser, WholePieces) {
       {"choices that is no array: the whole value", {"data: {\"choices\":5}\n\n"}, true, {"{\"choices\":5}"}},
       {"a value that is not an object goes whole", {"data: [1, 2]\n\n"}, true, {"[1,2]"}},
       {"a plain JSON error body (no event stream) arrives whole", {kErrorBody}, true, {kErrorCompact}},
-      {"CR LF line ends", {"data: {\"choices\":[{\"text\":\"a\"}]}\r\n\r\ndata: [DONE]\r\n\r\n"}, false, {"a"}},
+      {"CR LF line ends",
+       {"data: {\"choices\":[{\"text\":\"a\"}]}\r\n\r\ndata: [DONE]\r\n\r\n"},
+       false,
+       {"a"}},
       {"comment lines are skipped",
        {": keep-alive\n\n" + test::chat_event("a") + ": ping\n\n" + test::chat_event("b")},
        true,
@@ -99,15 +105,16 @@ TEST(StreamParser, WholePieces) {
 }
 
 TEST(StreamParser, BrokenEventFailsAfterTheOthersAreDelivered) {
-  const std::vector<std::string> calls =
-      parse({test::chat_event("a"), "data: {not json\n\n" + test::chat_event("b"), test::chat_event("c")}, true);
+  const std::vector<std::string> calls = parse(
+      {test::chat_event("a"), "data: {not json\n\n" + test::chat_event("b"), test::chat_event("c")}, true);
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0], "a");
   EXPECT_EQ(calls[1], "b");
   EXPECT_EQ(calls[2], "c");
-  EXPECT_EQ(calls[3],
-            "!Error parsing JSON: [json.exception.parse_error.101] parse error at line 1, column 3: syntax error "
-            "while parsing object key - invalid literal; last read: '{no'; expected string literal");
+  EXPECT_EQ(
+      calls[3],
+      "!Error parsing JSON: [json.exception.parse_error.101] parse error at line 1, column 3: syntax error "
+      "while parsing object key - invalid literal; last read: '{no'; expected string literal");
 }
 
 TEST(StreamParser, NonJsonPlainBodyFails) {
@@ -137,8 +144,8 @@ TEST(StreamParser, SplittingAtEveryPositionGivesTheSameCalls) {
   };
   const Case cases[] = {
       {"chat stream with multi-byte text",
-       ": keep-alive\n\n" + test::chat_event("Grüß") + test::chat_event(" dich, ") + test::chat_event("世界") +
-           test::kDoneEvent,
+       ": keep-alive\n\n" + test::chat_event("Grüß") + test::chat_event(" dich, ") +
+           test::chat_event("世界") + test::kDoneEvent,
        true},
       {"completion stream with CR LF line ends",
        "data: {\"choices\":[{\"text\":\" one\"}]}\r\n\r\ndata: {\"choices\":[{\"text\":\" two\"}]}\r\n\r\n"

@@ -31,7 +31,8 @@ TEST(OneShot, EachMethodReachesItsPath) {
 
 TEST(OneShot, MimePostSendsTheMultipartBodyNotAnEmptyForm) {
   test::ApiServer server;
-  const std::string training = "{\"completion\":\"b\",\"prompt\":\"a\"}\n{\"completion\":\"d\",\"prompt\":\"c\"}";
+  const std::string training =
+      "{\"completion\":\"b\",\"prompt\":\"a\"}\n{\"completion\":\"d\",\"prompt\":\"c\"}";
   std::string answer;
   curl::post_mime(server.base_url() + "/v1/files", into(answer), "purpose", "fine-tune", "file",
                   std::vector<char>(training.begin(), training.end()), "train.jsonl", "application/json",
@@ -56,8 +57,8 @@ TEST(OneShot, MimePostSendsTheMultipartBodyNotAnEmptyForm) {
 TEST(OneShot, MimePostOfAnEmptyFileSendsAnEmptyPart) {
   test::ApiServer server;
   std::string answer;
-  curl::post_mime(server.base_url() + "/v1/files", into(answer), "purpose", "fine-tune", "file", {}, "empty.jsonl",
-                  "", {}, 10);
+  curl::post_mime(server.base_url() + "/v1/files", into(answer), "purpose", "fine-tune", "file", {},
+                  "empty.jsonl", "", {}, 10);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   const test::RecordedPart* file = requests[0].part("file");

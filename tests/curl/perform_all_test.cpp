@@ -80,7 +80,8 @@ TEST(PerformAll, CancelledAndFailedAndThrowingRequestsEachKeepTheirFailure) {
   auto drop = get_into(drop_body, server.base_url() + "/drop");
   auto thrower = std::make_shared<curl::RequestObject>(curl::RequestObject::get(
       server.base_url() + "/throw",
-      [](const std::vector<char>&, void*) { throw curl::request_failed("Error parsing JSON: test"); }, {}, 5));
+      [](const std::vector<char>&, void*) { throw curl::request_failed("Error parsing JSON: test"); }, {},
+      5));
   auto fine = get_into(fine_body, server.base_url() + "/fine");
 
   curl::perform_all({cancel, drop, thrower, fine});

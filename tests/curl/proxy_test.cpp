@@ -20,7 +20,7 @@ TEST(ProxyType, SchemeDecidesInAnyCase) {
     curl_proxytype type;
   };
   const Case cases[] = {
-      {"SOCKS5://127.0.0.1:1080", CURLPROXY_SOCKS5},  // capitals: judged on a lower-case copy
+      {"SOCKS5://127.0.0.1:1080", CURLPROXY_SOCKS5},   // capitals: judged on a lower-case copy
       {"socks5h://127.0.0.1:1080", CURLPROXY_SOCKS5},  // any socks scheme but 4 is SOCKS5
       {"socks://127.0.0.1:1080", CURLPROXY_SOCKS5},    // plain socks
       {"socks4://127.0.0.1:1080", CURLPROXY_SOCKS4},   // the sixth character is 4
@@ -111,8 +111,9 @@ TEST_F(ProxyFromEnvironment, ProxyStringIsPassedUnchangedAndItsTypeIsUsed) {
     test::RawListener proxy;
     const std::string proxy_url = std::string(c.scheme) + "://127.0.0.1:" + std::to_string(proxy.port());
     ::setenv("https_proxy", proxy_url.c_str(), 1);
-    auto request = curl::RequestObject::get("http://127.0.0.1:" + std::to_string(test::unused_port()) + "/",
-                                            [](const std::vector<char>&, void*) {}, {}, 5);
+    auto request = curl::RequestObject::get(
+        "http://127.0.0.1:" + std::to_string(test::unused_port()) + "/",
+        [](const std::vector<char>&, void*) {}, {}, 5);
     EXPECT_EQ(request.proxy(), proxy_url);
     EXPECT_THROW(request.perform(), curl::request_failed);
     const std::vector<std::string> received = proxy.received();

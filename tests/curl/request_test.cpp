@@ -83,7 +83,8 @@ TEST_F(RequestObjectTest, PostWithEmptyBodySendsEmptyDataWithoutContentTypeLine)
 
 TEST_F(RequestObjectTest, DeleteUsesTheDeleteMethod) {
   server.resources().add_model("curie:ft-personal");
-  curl::RequestObject::delete_(server.base_url() + "/v1/models/curie:ft-personal", body.callback(), {}, 10).perform();
+  curl::RequestObject::delete_(server.base_url() + "/v1/models/curie:ft-personal", body.callback(), {}, 10)
+      .perform();
 
   EXPECT_EQ(server.requests().at(0).method, "DELETE");
   EXPECT_EQ(nlohmann::json::parse(body.text)["deleted"], true);
@@ -147,7 +148,8 @@ TEST_F(RequestObjectTest, StalledServerFailsWithTheTimeoutText) {
 
 TEST_F(RequestObjectTest, SlowButSteadyServerIsNotCutOff) {
   // Ten bytes over 2.5 seconds, with a low-speed window of 1 second.
-  test::Reply reply = test::Reply::raw_stream({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}).paced(250ms);
+  test::Reply reply =
+      test::Reply::raw_stream({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}).paced(250ms);
   server.push_reply("/drip", std::move(reply));
   curl::RequestObject::get(server.base_url() + "/drip", body.callback(), {}, 1).perform();
   EXPECT_EQ(body.text, "0123456789");
@@ -155,9 +157,9 @@ TEST_F(RequestObjectTest, SlowButSteadyServerIsNotCutOff) {
 
 TEST_F(RequestObjectTest, ProgressCallbackCancelsTheTransfer) {
   server.push_reply("/long", test::Reply::raw_stream({"a", "b", "c", "d", "e"}).paced(200ms));
-  auto request = curl::RequestObject::get(
-      server.base_url() + "/long", body.callback(), {}, 10,
-      [&](std::int64_t, std::int64_t downloaded, std::int64_t, std::int64_t) { return downloaded > 0 ? 1 : 0; });
+  auto request = curl::RequestObject::get(server.base_url() + "/long", body.callback(), {}, 10,
+                                          [&](std::int64_t, std::int64_t downloaded, std::int64_t,
+                                              std::int64_t) { return downloaded > 0 ? 1 : 0; });
   try {
     request.perform();
     FAIL() << "perform did not throw";
@@ -211,7 +213,8 @@ TEST_F(RequestObjectTest, RedirectsAreFollowedOnTheWebOnly) {
   EXPECT_EQ(nlohmann::json::parse(body.text)["object"], "list");
 
   // A redirect to another protocol is refused before any connection is made.
-  server.push_reply("/ftp", test::Reply::redirect("ftp://127.0.0.1:" + std::to_string(test::unused_port()) + "/"));
+  server.push_reply("/ftp",
+                    test::Reply::redirect("ftp://127.0.0.1:" + std::to_string(test::unused_port()) + "/"));
   try {
     curl::RequestObject::get(server.base_url() + "/ftp", body.callback(), {}, 10).perform();
     ADD_FAILURE() << "perform did not throw";
@@ -233,7 +236,8 @@ TEST_F(RequestObjectTest, EndlessRedirectsStopAfterThirty) {
 
 TEST_F(RequestObjectTest, MovedRequestStillDeliversToItsCallbackAndSendsItsBody) {
   server.push_reply("/v1/embeddings", test::Reply::raw_stream({"x", "y"}).paced(20ms));
-  auto original = curl::RequestObject::post(server.base_url() + "/v1/embeddings", body.callback(), "short", {}, 10);
+  auto original =
+      curl::RequestObject::post(server.base_url() + "/v1/embeddings", body.callback(), "short", {}, 10);
   original.prepare();
   curl::RequestObject moved(std::move(original));
   moved.perform();
@@ -243,12 +247,14 @@ TEST_F(RequestObjectTest, MovedRequestStillDeliversToItsCallbackAndSendsItsBody)
 
 TEST_F(RequestObjectTest, PrepareTwiceSendsEachHeaderLineOnce) {
   server.push_reply("/v1/files", test::Reply::json("[]"));
-  auto request = curl::RequestObject::get(server.base_url() + "/v1/files", body.callback(), {"X-Probe: 1"}, 10);
+  auto request =
+      curl::RequestObject::get(server.base_url() + "/v1/files", body.callback(), {"X-Probe: 1"}, 10);
   request.prepare();
   request.prepare();
   request.perform();
   int probes = 0;
-  for (const auto& [name, value] : server.requests().at(0).headers) probes += name == "X-Probe";
+  const auto requests = server.requests();
+  for (const auto& [name, value] : requests.at(0).headers) probes += name == "X-Probe";
   EXPECT_EQ(probes, 1);
 }
 

@@ -62,7 +62,8 @@ bool parse(int argc, char** argv, Settings& settings) {
     } else if (option == "--quiet") {
       settings.quiet = true;
     } else if (option == "--port" && has_value) {
-      if (!to_int(argv[++i], 1, settings.port)) return std::cerr << "Invalid port: " << argv[i] << "\n", false;
+      if (!to_int(argv[++i], 1, settings.port))
+        return std::cerr << "Invalid port: " << argv[i] << "\n", false;
     } else if (option == "--event-delay" && has_value) {
       if (!to_int(argv[++i], 0, settings.event_delay))
         return std::cerr << "Invalid delay: " << argv[i] << "\n", false;

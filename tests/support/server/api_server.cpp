@@ -51,7 +51,8 @@ RecordedRequest record_of(const httplib::Request& request) {
   recorded.path = request.path;
   for (const auto& [name, value] : request.headers) {
     // The library files the peer's addresses among the headers; they were never sent.
-    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+      continue;
     recorded.headers.emplace_back(name, value);
   }
   recorded.body = request.body;
@@ -111,7 +112,9 @@ ApiServer::~ApiServer() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string ApiServer::base_url() const { return std::string("http://") + kHost + ":" + std::to_string(port_); }
+std::string ApiServer::base_url() const {
+  return std::string("http://") + kHost + ":" + std::to_string(port_);
+}
 
 void ApiServer::push_reply(const std::string& path, Reply reply) {
   std::lock_guard lock(mutex_);
@@ -271,7 +274,8 @@ Reply ApiServer::embeddings_answer(const RecordedRequest& request) {
   nlohmann::json data = nlohmann::json::array();
   std::size_t characters = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    data.push_back({{"object", "embedding"}, {"index", i}, {"embedding", embeddings_.embedding_for(texts[i])}});
+    data.push_back(
+        {{"object", "embedding"}, {"index", i}, {"embedding", embeddings_.embedding_for(texts[i])}});
     characters += texts[i].size();
   }
   const std::size_t tokens = characters / 4 + texts.size();

@@ -67,7 +67,8 @@ void EmbeddingTable::set(const std::string& text, std::vector<float> vector) {
   overrides_[text] = std::move(vector);
 }
 
-void EmbeddingTable::set_similarity(const std::string& text, const std::string& reference, double similarity) {
+void EmbeddingTable::set_similarity(const std::string& text, const std::string& reference,
+                                    double similarity) {
   if (similarity < -1 || similarity > 1) throw std::invalid_argument("A cosine lies between -1 and 1.");
   const std::vector<double> u = unit(widen(embedding_for(reference)));
   std::vector<double> w = widen(base_embedding(text));
@@ -77,7 +78,8 @@ void EmbeddingTable::set_similarity(const std::string& text, const std::string& 
   w = unit(std::move(w));
   const double across = std::sqrt(1 - similarity * similarity);
   std::vector<float> result(u.size());
-  for (std::size_t i = 0; i < u.size(); ++i) result[i] = static_cast<float>(similarity * u[i] + across * w[i]);
+  for (std::size_t i = 0; i < u.size(); ++i)
+    result[i] = static_cast<float>(similarity * u[i] + across * w[i]);
   set(text, std::move(result));
 }
 

@@ -19,7 +19,8 @@ int unused_port();
 /// connection after it. Stands in for a proxy.
 class RawListener {
  public:
-  explicit RawListener(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied");
+  explicit RawListener(
+      std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied");
   ~RawListener();
   RawListener(const RawListener&) = delete;
   RawListener& operator=(const RawListener&) = delete;

@@ -9,7 +9,8 @@ namespace test {
 
 namespace {
 
-nlohmann::json error_object(const std::string& message, const nlohmann::json& type, const nlohmann::json& code) {
+nlohmann::json error_object(const std::string& message, const nlohmann::json& type,
+                            const nlohmann::json& code) {
   return {{"error", {{"message", message}, {"type", type}, {"param", nullptr}, {"code", code}}}};
 }
 
@@ -17,7 +18,8 @@ nlohmann::json error_json(ApiError error) {
   switch (error) {
     case ApiError::InvalidKey:
       return error_object(
-          "Incorrect API key provided. You can find your API key at https://platform.openai.com/account/api-keys.",
+          "Incorrect API key provided. You can find your API key at "
+          "https://platform.openai.com/account/api-keys.",
           "invalid_request_error", "invalid_api_key");
     case ApiError::AccountDeactivated:
       return error_object("This key is associated with a deactivated account.", "invalid_request_error",
@@ -114,7 +116,8 @@ Reply Reply::redirect(const std::string& location) {
 
 Reply Reply::stream(const std::vector<std::string>& pieces, bool chat) {
   std::vector<std::string> writes;
-  for (const std::string& piece : pieces) writes.push_back(chat ? chat_event(piece) : completion_event(piece));
+  for (const std::string& piece : pieces)
+    writes.push_back(chat ? chat_event(piece) : completion_event(piece));
   writes.push_back(kDoneEvent);
   return raw_stream(std::move(writes));
 }
@@ -132,7 +135,8 @@ Reply& Reply::paced(std::chrono::milliseconds delay) {
 }
 
 Reply& Reply::in_one_write() {
-  const std::chrono::milliseconds first = writes.empty() ? std::chrono::milliseconds{0} : writes.front().delay;
+  const std::chrono::milliseconds first =
+      writes.empty() ? std::chrono::milliseconds{0} : writes.front().delay;
   writes = {{body(), first}};
   return *this;
 }
@@ -169,7 +173,8 @@ std::string Reply::body() const {
 }
 
 bool Reply::streamed() const {
-  if (drop || final_delay.count() > 0 || writes.size() > 1 || content_type == "text/event-stream") return true;
+  if (drop || final_delay.count() > 0 || writes.size() > 1 || content_type == "text/event-stream")
+    return true;
   return !writes.empty() && writes.front().delay.count() > 0;
 }
 

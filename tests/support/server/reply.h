@@ -16,16 +16,16 @@ struct Write {
 
 /// The error answers of the service, in its own shapes.
 enum class ApiError {
-  InvalidKey,         // code "invalid_api_key", status 401
-  AccountDeactivated, // code "account_deactivated", status 401
-  InsufficientQuota,  // type "insufficient_quota", code null, status 429
-  RateLimitRequests,  // type "requests", code null, status 429
-  RateLimitTokens,    // type "tokens", code null, status 429
-  UnknownCode,        // code "rate_limit_exceeded" with type "tokens", status 429
-  UnknownType,        // type "server_error", code null, status 500
-  MessageOnly,        // an error object holding only a message, status 500
-  StatusFalse,        // {"status": false, "response": ...}, status 200
-  InvalidKeyDiscord,  // a "discord" member and a "VEVAR: Your API KEY is INVALID" message, status 401
+  InvalidKey,          // code "invalid_api_key", status 401
+  AccountDeactivated,  // code "account_deactivated", status 401
+  InsufficientQuota,   // type "insufficient_quota", code null, status 429
+  RateLimitRequests,   // type "requests", code null, status 429
+  RateLimitTokens,     // type "tokens", code null, status 429
+  UnknownCode,         // code "rate_limit_exceeded" with type "tokens", status 429
+  UnknownType,         // type "server_error", code null, status 500
+  MessageOnly,         // an error object holding only a message, status 500
+  StatusFalse,         // {"status": false, "response": ...}, status 200
+  InvalidKeyDiscord,   // a "discord" member and a "VEVAR: Your API KEY is INVALID" message, status 401
 };
 
 /// The body of an error answer (pretty-printed with a final line feed, as the

@@ -92,8 +92,10 @@ std::optional<Reply> Resources::answer(const RecordedRequest& request) {
         return request_error(400, "Cannot cancel a job that has already completed.");
       (*found)["status"] = "cancelled";
       (*found)["updated_at"] = now();
-      (*found)["events"].push_back(
-          {{"object", "fine-tune-event"}, {"level", "info"}, {"message", "Fine-tune cancelled"}, {"created_at", now()}});
+      (*found)["events"].push_back({{"object", "fine-tune-event"},
+                                    {"level", "info"},
+                                    {"message", "Fine-tune cancelled"},
+                                    {"created_at", now()}});
       return ok(*found);
     }
     return std::nullopt;
@@ -141,27 +143,32 @@ Reply Resources::create_fine_tune(const RecordedRequest& request) {
   if (!body.is_object() || !body.contains("training_file") || !body["training_file"].is_string())
     return request_error(400, "Missing required parameter: 'training_file'.", "training_file");
   const std::string training = body["training_file"];
-  const auto file = std::find_if(files_.begin(), files_.end(),
-                                 [&](const File& f) { return f.record["id"] == training; });
+  const auto file =
+      std::find_if(files_.begin(), files_.end(), [&](const File& f) { return f.record["id"] == training; });
   if (file == files_.end()) return request_error(400, "No file with ID: " + training, "training_file");
   const std::string id = "ft-" + std::to_string(next_fine_tune_++);
   const std::int64_t at = now();
-  nlohmann::json task = {
-      {"id", id},
-      {"object", "fine-tune"},
-      {"model", body.value("model", "curie")},
-      {"created_at", at},
-      {"updated_at", at},
-      {"events",
-       {{{"object", "fine-tune-event"}, {"level", "info"}, {"message", "Created fine-tune: " + id}, {"created_at", at}}}},
-      {"fine_tuned_model", nullptr},
-      {"hyperparams",
-       {{"batch_size", nullptr}, {"learning_rate_multiplier", nullptr}, {"n_epochs", 4}, {"prompt_loss_weight", 0.01}}},
-      {"organization_id", "org-fake"},
-      {"result_files", nlohmann::json::array()},
-      {"status", "pending"},
-      {"training_files", {file->record}},
-      {"validation_files", nlohmann::json::array()}};
+  nlohmann::json task = {{"id", id},
+                         {"object", "fine-tune"},
+                         {"model", body.value("model", "curie")},
+                         {"created_at", at},
+                         {"updated_at", at},
+                         {"events",
+                          {{{"object", "fine-tune-event"},
+                            {"level", "info"},
+                            {"message", "Created fine-tune: " + id},
+                            {"created_at", at}}}},
+                         {"fine_tuned_model", nullptr},
+                         {"hyperparams",
+                          {{"batch_size", nullptr},
+                           {"learning_rate_multiplier", nullptr},
+                           {"n_epochs", 4},
+                           {"prompt_loss_weight", 0.01}}},
+                         {"organization_id", "org-fake"},
+                         {"result_files", nlohmann::json::array()},
+                         {"status", "pending"},
+                         {"training_files", {file->record}},
+                         {"validation_files", nlohmann::json::array()}};
   if (body.contains("suffix") && body["suffix"].is_string()) task["suffix"] = body["suffix"];
   fine_tunes_.push_back(task);
   return ok(task);
