@@ -9,7 +9,6 @@
 #include "console/term_escape.h"
 #include "console/term_exception.h"
 #include "console/term_model.h"
-#include "console/term_utf8.h"
 
 namespace Term {
 
