@@ -98,6 +98,38 @@ void BM_HistoryLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
 }
 
+// The two halves of a load: the JSON library's parse of the text, and the
+// records built from the parsed value.
+void BM_JsonParseOnly(benchmark::State& state) {
+  const std::string text = file::read_text(saved_file());
+  for (auto _ : state) {
+    const nlohmann::json saved = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(saved.size());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_HistoryFromJson(benchmark::State& state) {
+  const std::string text = file::read_text(saved_file());
+  const nlohmann::json saved = nlohmann::json::parse(text);
+  for (auto _ : state) {
+    chat::ExchangeHistory history(saved.at("histories"));
+    benchmark::DoNotOptimize(history.items.size());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// The records' part of a save: the JSON value of the history, not yet text.
+void BM_HistoryToJson(benchmark::State& state) {
+  const chat::ExchangeHistory history = make_history();
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(saved_file()));
+  for (auto _ : state) {
+    const nlohmann::json j = history.to_json();
+    benchmark::DoNotOptimize(j.size());
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
 void BM_HistorySave(benchmark::State& state) {
   const chat::ExchangeHistory history = make_history();
   const auto path =
@@ -116,4 +148,7 @@ void BM_HistorySave(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HistoryLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HistoryFromJson)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HistoryToJson)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistorySave)->Unit(benchmark::kMillisecond)->Iterations(3);
