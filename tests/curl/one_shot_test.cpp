@@ -42,6 +42,9 @@ TEST(OneShot, MimePostSendsTheMultipartBodyNotAnEmptyForm) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
   ASSERT_EQ(requests[0].parts.size(), 2u);
+  // The text field goes first, then the file.
+  EXPECT_EQ(requests[0].parts[0].name, "purpose");
+  EXPECT_EQ(requests[0].parts[1].name, "file");
   const test::RecordedPart* purpose = requests[0].part("purpose");
   const test::RecordedPart* file = requests[0].part("file");
   ASSERT_NE(purpose, nullptr);

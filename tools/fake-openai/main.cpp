@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "  --echo            answer with the last user message instead\n"
     "  --event-delay MS  wait MS milliseconds between streamed words (default 40)\n"
     "  --key KEY         accept only this key (repeat for several; default: any key)\n"
-    "  --threads N       serve at most N connections at once (default 64)\n"
+    "  --threads N       serve at most N connections at once (default 600)\n"
     "  --quiet           do not print a line per request\n"
     "  --help            show this text\n";
 
@@ -33,7 +33,7 @@ struct Settings {
   bool echo = false;
   int event_delay = 40;
   std::vector<std::string> keys;
-  int threads = 64;
+  int threads = 600;
   bool quiet = false;
 };
 

@@ -80,10 +80,33 @@ ApiServer::ApiServer(Options options)
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server_->set_keep_alive_timeout(options.keep_alive.count());
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    handle(request, response);
+    handle(record_of(request), response);
+  };
+  // POST bodies are read here, so that multipart parts are recorded in the
+  // order they arrive (the library's own map sorts them by name).
+  const auto reading_handler = [this](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& read) {
+    RecordedRequest recorded = record_of(request);
+    if (request.is_multipart_form_data()) {
+      read(
+          [&](const httplib::MultipartFormData& part) {
+            recorded.parts.push_back({part.name, part.filename, part.content_type, ""});
+            return true;
+          },
+          [&](const char* data, std::size_t length) {
+            if (!recorded.parts.empty()) recorded.parts.back().content.append(data, length);
+            return true;
+          });
+    } else {
+      read([&](const char* data, std::size_t length) {
+        recorded.body.append(data, length);
+        return true;
+      });
+    }
+    handle(std::move(recorded), response);
   };
   server_->Get(".*", handler);
-  server_->Post(".*", handler);
+  server_->Post(".*", reading_handler);
   server_->Delete(".*", handler);
   server_->Put(".*", handler);
   server_->Patch(".*", handler);
@@ -191,8 +214,7 @@ bool ApiServer::pause(std::chrono::milliseconds delay) const {
   return !changed_.wait_for(lock, delay, [&] { return stopping_; });
 }
 
-void ApiServer::handle(const httplib::Request& request, httplib::Response& response) {
-  RecordedRequest recorded = record_of(request);
+void ApiServer::handle(RecordedRequest recorded, httplib::Response& response) {
   std::function<void(const RecordedRequest&)> observer;
   {
     std::lock_guard lock(mutex_);

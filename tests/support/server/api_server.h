@@ -101,7 +101,7 @@ class ApiServer {
   bool pause(std::chrono::milliseconds delay) const;
 
  private:
-  void handle(const httplib::Request& request, httplib::Response& response);
+  void handle(RecordedRequest recorded, httplib::Response& response);
   Reply answer(const RecordedRequest& request);
   Reply stream_answer(const RecordedRequest& request, bool chat);
   Reply embeddings_answer(const RecordedRequest& request);
