@@ -87,7 +87,9 @@ std::uint32_t get_max_tokens(const std::string& model) { return look_up(token_li
 
 EncodingKind get_encoding(const std::string& model) { return look_up(encodings(), model); }
 
-bool is_chat_model(const std::string& model) { return starts_with(model, "gpt-3.5") || starts_with(model, "gpt-4"); }
+bool is_chat_model(const std::string& model) {
+  return starts_with(model, "gpt-3.5") || starts_with(model, "gpt-4");
+}
 
 std::size_t count_tokens(const std::string& text, const std::string& model) {
   return token_count(*shared_encoding(get_encoding(model)), text);

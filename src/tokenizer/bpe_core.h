@@ -99,7 +99,8 @@ class BytePairEncodingCore {
 
   void insert(std::uint32_t rank, const std::string& name, std::size_t line);
   void merge_short(const unsigned char* piece, std::size_t length, std::vector<int>& out) const;
-  void merge_long(const unsigned char* piece, std::size_t length, std::vector<int>& out, Scratch& scratch) const;
+  void merge_long(const unsigned char* piece, std::size_t length, std::vector<int>& out,
+                  Scratch& scratch) const;
   std::uint32_t pair_rank(const unsigned char* piece, std::size_t begin, std::size_t end) const {
     return end - begin > max_token_length_ ? no_rank : rank_of(piece + begin, end - begin);
   }

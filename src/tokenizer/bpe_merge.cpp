@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "tokenizer/bpe_core.h"
 

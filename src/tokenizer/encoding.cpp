@@ -34,7 +34,10 @@ Parameters parameters(EncodingKind kind) {
     case P50K_EDIT:
       return {"p50k_base.tiktoken",
               r50k_pattern,
-              {{"<|endoftext|>", 50256}, {"<|fim_prefix|>", 50281}, {"<|fim_middle|>", 50282}, {"<|fim_suffix|>", 50283}}};
+              {{"<|endoftext|>", 50256},
+               {"<|fim_prefix|>", 50281},
+               {"<|fim_middle|>", 50282},
+               {"<|fim_suffix|>", 50283}}};
   }
   throw std::runtime_error("Invalid argument to get_model_params");
 }
@@ -104,7 +107,8 @@ GptEncoding::Vocabulary::iterator::value_type GptEncoding::Vocabulary::iterator:
 }
 
 GptEncoding::GptEncoding(EncodingKind kind, std::shared_ptr<const BytePairEncodingCore> core,
-                         std::shared_ptr<const PCRERegex> pattern, std::shared_ptr<const PCRERegex> ascii_pattern,
+                         std::shared_ptr<const PCRERegex> pattern,
+                         std::shared_ptr<const PCRERegex> ascii_pattern,
                          std::vector<std::pair<std::string, int>> special_tokens)
     : kind_(kind),
       core_(std::move(core)),
@@ -125,9 +129,12 @@ std::shared_ptr<GptEncoding> GptEncoding::load(EncodingKind kind, const std::fil
                                                       std::move(ascii_pattern), std::move(p.special_tokens)));
 }
 
-std::shared_ptr<GptEncoding> GptEncoding::get_encoding(EncodingKind kind) { return load(kind, rank_folder()); }
+std::shared_ptr<GptEncoding> GptEncoding::get_encoding(EncodingKind kind) {
+  return load(kind, rank_folder());
+}
 
-std::vector<int> GptEncoding::encode(const std::string& text, const std::unordered_set<std::string>& allowed_special,
+std::vector<int> GptEncoding::encode(const std::string& text,
+                                     const std::unordered_set<std::string>& allowed_special,
                                      const std::unordered_set<std::string>& disallowed_special) const {
   const bool allow_all = allowed_special.count("all") > 0;
   std::vector<const std::pair<std::string, int>*> allowed;
@@ -184,7 +191,8 @@ std::string GptEncoding::decode(const std::vector<int>& tokens) const {
   std::string out;
   out.reserve(tokens.size() * 4);
   for (int id : tokens) {
-    const std::string_view bytes = id >= 0 ? core_->token_bytes(static_cast<std::uint32_t>(id)) : std::string_view();
+    const std::string_view bytes =
+        id >= 0 ? core_->token_bytes(static_cast<std::uint32_t>(id)) : std::string_view();
     if (!bytes.empty()) {
       out.append(bytes);
       continue;

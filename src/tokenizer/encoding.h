@@ -85,7 +85,8 @@ class GptEncoding {
   /// reporting the first one in the text. Everything else is ordinary text.
   /// Bytes that are not valid UTF-8 are encoded as bytes, so decode() gives
   /// back any input.
-  std::vector<int> encode(const std::string& text, const std::unordered_set<std::string>& allowed_special = {},
+  std::vector<int> encode(const std::string& text,
+                          const std::unordered_set<std::string>& allowed_special = {},
                           const std::unordered_set<std::string>& disallowed_special = {"all"}) const;
 
   /// The tokens' bytes joined; not necessarily valid UTF-8. Throws

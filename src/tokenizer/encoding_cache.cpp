@@ -34,7 +34,8 @@ std::filesystem::path rank_folder() {
 }
 
 std::shared_ptr<GptEncoding> shared_encoding(EncodingKind kind) {
-  if (kind < CL100K_BASE || kind > P50K_EDIT) throw std::runtime_error("Invalid argument to get_model_params");
+  if (kind < CL100K_BASE || kind > P50K_EDIT)
+    throw std::runtime_error("Invalid argument to get_model_params");
   EncodingCache& c = cache();
   const auto index = static_cast<std::size_t>(kind);
   std::lock_guard<std::mutex> lock(c.locks[index]);

@@ -37,12 +37,13 @@ PCRERegex::Matcher::Matcher(const PCRERegex& regex)
 
 PCRERegex::Matcher::~Matcher() { pcre2_match_data_free(data_); }
 
-bool PCRERegex::Matcher::find(std::string_view text, std::size_t offset, std::size_t& begin, std::size_t& end) {
+bool PCRERegex::Matcher::find(std::string_view text, std::size_t offset, std::size_t& begin,
+                              std::size_t& end) {
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-  const int rc = regex_.jit_ ? pcre2_jit_match(regex_.code_, subject, text.size(), offset, PCRE2_NO_UTF_CHECK,
-                                               data_, nullptr)
-                             : pcre2_match(regex_.code_, subject, text.size(), offset, PCRE2_NO_UTF_CHECK,
-                                           data_, nullptr);
+  const int rc =
+      regex_.jit_
+          ? pcre2_jit_match(regex_.code_, subject, text.size(), offset, PCRE2_NO_UTF_CHECK, data_, nullptr)
+          : pcre2_match(regex_.code_, subject, text.size(), offset, PCRE2_NO_UTF_CHECK, data_, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw std::runtime_error("Pattern matching failed: " + error_text(rc));
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);

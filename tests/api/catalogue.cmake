@@ -1,1 +1,4 @@
-# corvala_add_test(catalogue ${CMAKE_CURRENT_LIST_DIR}/..._test.cpp)
+corvala_add_test(catalogue
+  ${CMAKE_CURRENT_LIST_DIR}/models_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/completion_test.cpp
+)

@@ -62,7 +62,6 @@ TEST(Golden, EncodeGivesTheReferenceIdsAndDecodeGivesTheText) {
   }
 }
 
-
 struct SpecialCase {
   EncodingKind kind;
   std::string text;
@@ -79,14 +78,22 @@ TEST(Encode, SpecialTokens) {
       {CL100K_BASE, "x <|endofprompt|>", {}, {"all"}, {}, "Disallowed special token found: <|endofprompt|>"},
       {R50K_BASE, "<|endoftext|>", {}, {"all"}, {}, "Disallowed special token found: <|endoftext|>"},
       // The first one in the text is the one reported.
-      {CL100K_BASE, "a <|fim_suffix|> b <|endoftext|>", {}, {"all"}, {},
+      {CL100K_BASE,
+       "a <|fim_suffix|> b <|endoftext|>",
+       {},
+       {"all"},
+       {},
        "Disallowed special token found: <|fim_suffix|>"},
       // p50k_base has no fill-in-the-middle tokens, so that text is ordinary; p50k_edit has them.
       {P50K_BASE, "<|fim_prefix|>", {}, {"all"}, {27, 91, 69, 320, 62, 40290, 91, 29}, ""},
       {P50K_EDIT, "<|fim_prefix|>", {}, {"all"}, {}, "Disallowed special token found: <|fim_prefix|>"},
       // An allowed token becomes its id; the others stay refused.
       {CL100K_BASE, "a<|endoftext|>b", {"<|endoftext|>"}, {"all"}, {64, 100257, 65}, ""},
-      {CL100K_BASE, "a<|endoftext|>b<|fim_prefix|>", {"<|endoftext|>"}, {"all"}, {},
+      {CL100K_BASE,
+       "a<|endoftext|>b<|fim_prefix|>",
+       {"<|endoftext|>"},
+       {"all"},
+       {},
        "Disallowed special token found: <|fim_prefix|>"},
       {CL100K_BASE, "<|endoftext|><|endofprompt|>", {"all"}, {"all"}, {100257, 100276}, ""},
       // Nothing disallowed: the token's text is encoded as ordinary text.
@@ -124,9 +131,8 @@ TEST(Decode, JoinsBytesOfOrdinaryAndSpecialTokens) {
 TEST(Decode, RejectsIdsWithoutToken) {
   const std::pair<EncodingKind, int> cases[] = {
       {CL100K_BASE, 100261},  // between the special tokens
-      {CL100K_BASE, 1 << 30},
-      {CL100K_BASE, -1},
-      {R50K_BASE, 50257},     // p50k's first whitespace token, not in r50k
+      {CL100K_BASE, 1 << 30},  {CL100K_BASE, -1},
+      {R50K_BASE, 50257},       // p50k's first whitespace token, not in r50k
       {P50K_BASE, 50256 + 25},  // p50k_edit's <|fim_prefix|>, not in p50k_base
   };
   for (const auto& [kind, id] : cases) {
@@ -180,11 +186,11 @@ TEST(Encode, BytesThatAreNotUtf8AreKept) {
   // The valid text on both sides is encoded as usual; the byte 0xFF is token 187.
   EXPECT_EQ(cl100k->encode("Hello\xFFworld"), (std::vector<int>{9906, 187, 14957}));
   const std::string texts[] = {
-      "\xFF",                        // never valid
-      "\xC0\x80 overlong NUL",       // overlong form
-      "\xE0\x80\xAF",                // overlong three-byte form
-      "a\xED\xA0\x80z",              // a surrogate
-      "\xF4\x90\x80\x80",            // above U+10FFFF
+      "\xFF",                         // never valid
+      "\xC0\x80 overlong NUL",        // overlong form
+      "\xE0\x80\xAF",                 // overlong three-byte form
+      "a\xED\xA0\x80z",               // a surrogate
+      "\xF4\x90\x80\x80",             // above U+10FFFF
       "ends in the middle \xE2\x82",  // truncated at the end
       "\x80\x80\x80 lone continuation bytes",
       "caf\xC3\xA9 \xFF\xFE caf\xC3\xA9",  // valid characters around invalid bytes
@@ -243,9 +249,11 @@ class RankFile : public ::testing::Test {
   // Every byte as its own token (rank = byte value), then `merges` from 256 on.
   static std::string vocabulary(const std::vector<std::string>& merges) {
     std::string text;
-    for (int b = 0; b < 256; ++b) text += base64(std::string(1, static_cast<char>(b))) + " " + std::to_string(b) + "\n";
+    for (int b = 0; b < 256; ++b)
+      text += base64(std::string(1, static_cast<char>(b))) + " " + std::to_string(b) + "\n";
     text += "\n";  // an empty line is skipped
-    for (std::size_t i = 0; i < merges.size(); ++i) text += base64(merges[i]) + " " + std::to_string(256 + i) + "\n";
+    for (std::size_t i = 0; i < merges.size(); ++i)
+      text += base64(merges[i]) + " " + std::to_string(256 + i) + "\n";
     return text;
   }
 
@@ -267,15 +275,15 @@ TEST_F(RankFile, MissingFileNamesItsFullPath) {
 
 TEST_F(RankFile, DamagedFileNamesTheLine) {
   const std::pair<std::string, int> cases[] = {
-      {"IQ==\n", 1},                  // no rank
-      {"IQ== x\n", 1},                // rank not a number
-      {"IQ== -1\n", 1},               // negative rank
-      {"IQ== 99999999\n", 1},         // a rank far beyond any vocabulary
-      {"IQ== 0\n\nIQ 1\n", 3},        // Base64 without its padding
-      {"IQ== 0\nI*== 1\n", 2},        // not a Base64 character
-      {"IQ== 0\n== 1\n", 2},          // padding alone
-      {"IQ== 0\nIQ== 1\n", 2},        // the same bytes twice
-      {"IQ== 0\nIg== 0\n", 2},        // the same rank twice
+      {"IQ==\n", 1},            // no rank
+      {"IQ== x\n", 1},          // rank not a number
+      {"IQ== -1\n", 1},         // negative rank
+      {"IQ== 99999999\n", 1},   // a rank far beyond any vocabulary
+      {"IQ== 0\n\nIQ 1\n", 3},  // Base64 without its padding
+      {"IQ== 0\nI*== 1\n", 2},  // not a Base64 character
+      {"IQ== 0\n== 1\n", 2},    // padding alone
+      {"IQ== 0\nIQ== 1\n", 2},  // the same bytes twice
+      {"IQ== 0\nIg== 0\n", 2},  // the same rank twice
   };
   for (const auto& [text, line] : cases) {
     SCOPED_TRACE(text);
@@ -313,14 +321,14 @@ TEST_F(RankFile, MergesLowestRankFirstAndLeftmostAmongEquals) {
   std::string abab;
   for (int i = 0; i < 20; ++i) abab += "ab";
   const std::pair<std::string, std::vector<int>> rows[] = {
-      {"aaa", {256, 97}},                         // the leftmost of two equal pairs
-      {"aaaaa", {257, 97}},                       // aa aa a, then aaaa
-      {"abc", {97, 258}},                         // bc ranks below ab although it lies to the right
-      {"xyz", {260}},                             // a whole piece that is a token, though no merge leads to it
-      {"xyzx", {120, 121, 122, 120}},             // not a token, and no pair merges
-      {a(16), ids({{257, 4}})},                   // the short merge
-      {a(17), ids({{257, 4}, {97, 1}})},          // the long merge from here on
-      {a(41), ids({{257, 10}, {97, 1}})},         // ten aaaa and one a left over
+      {"aaa", {256, 97}},                  // the leftmost of two equal pairs
+      {"aaaaa", {257, 97}},                // aa aa a, then aaaa
+      {"abc", {97, 258}},                  // bc ranks below ab although it lies to the right
+      {"xyz", {260}},                      // a whole piece that is a token, though no merge leads to it
+      {"xyzx", {120, 121, 122, 120}},      // not a token, and no pair merges
+      {a(16), ids({{257, 4}})},            // the short merge
+      {a(17), ids({{257, 4}, {97, 1}})},   // the long merge from here on
+      {a(41), ids({{257, 10}, {97, 1}})},  // ten aaaa and one a left over
       {abab + "c", ids({{259, 19}, {97, 1}, {258, 1}})},  // bc first, then each ab from the left
   };
   for (const auto& [text, want] : rows) {
