@@ -177,6 +177,7 @@ void BM_PerformAllStreamed(benchmark::State& state) {
 }
 BENCHMARK(BM_PerformAllStreamed)
     ->Args({1000, 500})
+    ->Args({1000, 100})
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
