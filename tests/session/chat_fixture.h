@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,14 @@ inline std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
+/// How a chat starts: the child's configuration and keys, the server's script.
+struct Start {
+  std::function<void(config::Config&)> config = {};
+  std::function<void(test::ApiServer&)> server = {};
+  std::vector<std::string> keys = {"sk-test"};
+  test::PtyOptions options = terminal();
+};
+
 /// The chat loop in a child on a pseudo-terminal, talking to a local API
 /// server, with its program folder in a temporary folder. The child starts
 /// from the prompt "Prompt" and an empty history.
@@ -41,19 +50,43 @@ class ChatLoopTest : public ::testing::Test {
 
   void SetUp() override { std::filesystem::create_directory(folder_ / "saved"); }
 
-  void start(Setup setup = {}, std::vector<std::string> keys = {"sk-test"},
-             const test::PtyOptions& options = terminal()) {
-    const std::string url = server_.base_url();
-    child_.emplace(run_in(folder_.path(), [url, setup, keys] {
-      auto& config = config::global_config;
-      config.api_base_url = url;
-      config.initial_prompt = "Prompt";
-      api::set_keys(keys);
-      if (setup) setup(config);
-      std::signal(SIGINT, sigint_handler);
-      Corvala::start_loop();
-      return 0;
-    }, options));
+  /// Starts the chat in a new child, with a new server. The child is forked
+  /// before the server's threads exist and waits for the server's address: a
+  /// fork while another thread holds an allocator lock (ASan's can be held by
+  /// a thread that is starting) would leave the child stuck on that lock.
+  void start(const Start& how = {}) {
+    screen_.reset();
+    child_.reset();
+    server_.reset();
+    editors_ = 0;
+    int address_pipe[2];
+    ASSERT_EQ(::pipe(address_pipe), 0);
+    const int read_end = address_pipe[0];
+    const int write_end = address_pipe[1];
+    child_.emplace(run_in(
+        folder_.path(),
+        [read_end, write_end, how] {
+          ::close(write_end);
+          std::string url;
+          char buffer[256];
+          for (ssize_t n; (n = ::read(read_end, buffer, sizeof buffer)) > 0;) url.append(buffer, n);
+          ::close(read_end);
+          auto& config = config::global_config;
+          config.api_base_url = url;
+          config.initial_prompt = "Prompt";
+          api::set_keys(how.keys);
+          if (how.config) how.config(config);
+          std::signal(SIGINT, sigint_handler);
+          Corvala::start_loop();
+          return 0;
+        },
+        how.options));
+    ::close(read_end);
+    server_.emplace();
+    if (how.server) how.server(*server_);
+    const std::string url = server_->base_url();
+    EXPECT_EQ(::write(write_end, url.data(), url.size()), static_cast<ssize_t>(url.size()));
+    ::close(write_end);
     screen_.emplace(*child_);
   }
 
@@ -100,7 +133,7 @@ class ChatLoopTest : public ::testing::Test {
 
   std::vector<test::RecordedRequest> requests_to(const std::string& path) const {
     std::vector<test::RecordedRequest> found;
-    for (auto& request : server_.requests()) {
+    for (auto& request : server_->requests()) {
       if (request.path == path) found.push_back(request);
     }
     return found;
@@ -113,8 +146,8 @@ class ChatLoopTest : public ::testing::Test {
     return inputs;
   }
 
-  test::ApiServer server_;
   test::TempDir folder_;
+  std::optional<test::ApiServer> server_;
   std::optional<test::Pty> child_;
   std::optional<Screen> screen_;
   int editors_ = 0;

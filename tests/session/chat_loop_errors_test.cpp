@@ -25,7 +25,7 @@ TEST_F(ChatLoopErrors, FailedEmbeddingsStoreNothingAndTheAnswerIsEmbeddedLater) 
   start();
   type("first");
   ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
-  server_.push_reply("/v1/embeddings", test::Reply::json("not json"));
+  server_->push_reply("/v1/embeddings", test::Reply::json("not json"));
   type("second");
   ASSERT_TRUE(shows("for the input...\nError when getting embeddings: API returned string is not a valid json. "
                     "String: not json\nPress Enter to run the next cycle: "));
@@ -50,7 +50,7 @@ TEST_F(ChatLoopErrors, AFailedInputReadLosesTheInputOnly) {
   options.env["PATH"] = bin.string() + ":" + std::getenv("PATH");
   options.unset_env = {"WAYLAND_DISPLAY"};
 
-  start({}, {"sk-test"}, options);
+  start({.options = options});
   type("first");
   ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
   type(std::string("lost") + test::keys::ctrl_v, false);
@@ -81,10 +81,10 @@ TEST_F(ChatLoopErrors, AFailedRequestOrAnErrorAnswerRemovesItsExchange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server_.clear_requests();
-    editors_ = 0;
-    if (c.reply) server_.push_reply("/v1/chat/completions", *c.reply);
-    start(c.setup);
+    const auto reply = c.reply;
+    start({.config = c.setup, .server = [reply](test::ApiServer& s) {
+             if (reply) s.push_reply("/v1/chat/completions", *reply);
+           }});
     type("doomed");
     ASSERT_TRUE(shows("Prompt\nMe: doomed\nYou:" + c.lines));
     ASSERT_TRUE(shows("Press Enter to run the next cycle: "));
@@ -98,10 +98,11 @@ TEST_F(ChatLoopErrors, AFailedRequestOrAnErrorAnswerRemovesItsExchange) {
 }
 
 TEST_F(ChatLoopErrors, CtrlCWhileTheAnswerStreamsCancelsThatRequestOnly) {
-  server_.push_reply("/v1/chat/completions",
-                     test::Reply::stream({"Slow", " and", " long", " answer", " that", " goes", " on"}, true)
-                         .paced(std::chrono::milliseconds(300)));
-  start();
+  start({.server = [](test::ApiServer& s) {
+    s.push_reply("/v1/chat/completions",
+                 test::Reply::stream({"Slow", " and", " long", " answer", " that", " goes", " on"}, true)
+                     .paced(std::chrono::milliseconds(300)));
+  }});
   type("first");
   ASSERT_TRUE(shows("You: Slow"));
   child_->write(test::keys::ctrl_c);
@@ -120,12 +121,13 @@ TEST_F(ChatLoopErrors, CtrlCWhileTheAnswerStreamsCancelsThatRequestOnly) {
 }
 
 TEST_F(ChatLoopErrors, CtrlCWhileEmbeddingCancelsAndStoresNothing) {
-  test::Reply slow = test::Reply::json("{}");
-  slow.header_delay = std::chrono::seconds(5);
-  server_.push_reply("/v1/embeddings", slow);
-  start();
+  start({.server = [](test::ApiServer& s) {
+    test::Reply slow = test::Reply::json("{}");
+    slow.header_delay = std::chrono::seconds(5);
+    s.push_reply("/v1/embeddings", slow);
+  }});
   type("first");
-  ASSERT_TRUE(server_.wait_for_requests(1, std::chrono::seconds(10)));
+  ASSERT_TRUE(server_->wait_for_requests(1, std::chrono::seconds(10)));
   child_->write(test::keys::ctrl_c);
   ASSERT_TRUE(shows("\nError when getting embeddings: Request cancelled manually.\n"
                     "Press Enter to run the next cycle: "));
@@ -158,11 +160,11 @@ TEST_F(ChatLoopErrors, AnUnusableKeyIsDroppedWhenAnotherRemains) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server_.clear_requests();
-    editors_ = 0;
     std::filesystem::remove(folder_ / "config.json");
-    server_.push_reply(c.path, test::Reply::error(c.error));
-    start({}, c.keys);
+    const std::string path = c.path;
+    const test::ApiError error = c.error;
+    start({.server = [path, error](test::ApiServer& s) { s.push_reply(path, test::Reply::error(error)); },
+           .keys = c.keys});
     type("hello");
     ASSERT_TRUE(shows("Press Enter to run the next cycle: "));
     child_->write(test::keys::enter);
@@ -173,7 +175,7 @@ TEST_F(ChatLoopErrors, AnUnusableKeyIsDroppedWhenAnotherRemains) {
 
     const std::string output = test::plain_text(child_->output());
     const std::string next_key = c.drops ? "sk-good" : "sk-bad";
-    EXPECT_EQ(server_.requests().back().bearer_key(), next_key);
+    EXPECT_EQ(server_->requests().back().bearer_key(), next_key);
     if (c.drops) {
       EXPECT_NE(output.find(dropped + "\n"), std::string::npos) << output;
       EXPECT_EQ(json::parse(read_file(folder_ / "config.json"))["api_key"], "sk-good");

@@ -75,9 +75,7 @@ TEST_F(ChatLoop, AnswersAreNotEmbeddedWithoutResponseSearchOrInDocumentMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server_.clear_requests();
-    editors_ = 0;
-    start(c.setup);
+    start({.config = c.setup});
     type("one");
     ASSERT_TRUE(redraws("Prompt\nMe: one\nYou: " + kAnswer));
     type("two");
@@ -91,8 +89,8 @@ TEST_F(ChatLoop, AnswersAreNotEmbeddedWithoutResponseSearchOrInDocumentMode) {
 }
 
 TEST_F(ChatLoop, SimilarOlderExchangesAreQuotedInTheRequest) {
-  server_.embeddings().set_similarity("what did the cat do", "the cat sat", 0.9);
-  start([](config::Config& c) { c.max_short_memory_length = 1; });
+  start({.config = [](config::Config& c) { c.max_short_memory_length = 1; },
+         .server = [](test::ApiServer& s) { s.embeddings().set_similarity("what did the cat do", "the cat sat", 0.9); }});
   type("the cat sat");
   ASSERT_TRUE(redraws("Prompt\nMe: the cat sat\nYou: " + kAnswer));
   type("unrelated");
@@ -119,13 +117,14 @@ TEST_F(ChatLoop, SimilarOlderExchangesAreQuotedInTheRequest) {
 }
 
 TEST_F(ChatLoop, DocumentModeQuotesTheSimilarChunks) {
-  server_.embeddings().set_similarity("about the chunk", "Chunk one", 0.95);
-  start([](config::Config& c) {
-    c.documents = std::make_shared<std::vector<std::shared_ptr<doc::Document>>>();
-    for (const char* text : {"Chunk one", "Chunk two"}) {
-      c.documents->push_back(std::make_shared<doc::Document>(text, test::base_embedding(text)));
-    }
-  });
+  start({.config =
+             [](config::Config& c) {
+               c.documents = std::make_shared<std::vector<std::shared_ptr<doc::Document>>>();
+               for (const char* text : {"Chunk one", "Chunk two"}) {
+                 c.documents->push_back(std::make_shared<doc::Document>(text, test::base_embedding(text)));
+               }
+             },
+         .server = [](test::ApiServer& s) { s.embeddings().set_similarity("about the chunk", "Chunk one", 0.95); }});
   type("about the chunk");
   ASSERT_TRUE(redraws("Prompt\nMe: about the chunk\nYou: " + kAnswer));
   type("/stop");
@@ -151,11 +150,13 @@ TEST_F(ChatLoop, TheAnswerIsStoredAsTheModelKindWants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
-    server_.clear_requests();
-    editors_ = 0;
-    server_.push_reply(c.path, test::Reply::stream({" Hello", "\n\n"}, c.chat));
     const std::string model = c.model;
-    start([model](config::Config& config) { config.set_model(model); });
+    const std::string path = c.path;
+    const bool chat = c.chat;
+    start({.config = [model](config::Config& config) { config.set_model(model); },
+           .server = [path, chat](test::ApiServer& s) {
+             s.push_reply(path, test::Reply::stream({" Hello", "\n\n"}, chat));
+           }});
     type("hi");
     ASSERT_TRUE(redraws(std::string("Prompt\nMe: hi\nYou: ") + c.stored));
     type("/stop");
@@ -167,7 +168,7 @@ TEST_F(ChatLoop, TheAnswerIsStoredAsTheModelKindWants) {
 }
 
 TEST_F(ChatLoop, DebugBlockShowsThePromptAndWaitsBeforeTheRequest) {
-  start([](config::Config& c) { c.debug_reference = true; });
+  start({.config = [](config::Config& c) { c.debug_reference = true; }});
   type("hello");
   ASSERT_TRUE(shows("\n<Debug Reference> Constructed initial prompt:\n----------\nPrompt\nCurrent time: UTC"));
   ASSERT_TRUE(shows("\n\n----------\n<Debug Reference> Press Enter to continue: "));
@@ -214,7 +215,7 @@ TEST_F(ChatLoop, CtrlCWhileTypingStartsTheStopDialogue) {
   answer(" to skip): ", "");
   ASSERT_TRUE(shows("Corvala Stopped.\n"));
   EXPECT_EQ(child_->wait_exit(), 0);
-  EXPECT_EQ(server_.request_count(), 0u);
+  EXPECT_EQ(server_->request_count(), 0u);
 }
 
 }  // namespace
