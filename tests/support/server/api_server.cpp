@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -45,6 +46,14 @@ void widen_backlog(int port) {
   }
 }
 
+// Requests to this server must stay on loopback: a proxy from the environment
+// (libproxy, and libcurl itself, read these) would send them elsewhere.
+void keep_traffic_on_loopback() {
+  for (const char* name :
+       {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+    ::unsetenv(name);
+}
+
 RecordedRequest record_of(const httplib::Request& request) {
   RecordedRequest recorded;
   recorded.method = request.method;
@@ -76,6 +85,7 @@ ApiServer::ApiServer() : ApiServer(Options{}) {}
 
 ApiServer::ApiServer(Options options)
     : server_(std::make_unique<httplib::Server>()), keep_requests_(options.keep_requests) {
+  keep_traffic_on_loopback();
   const int threads = options.threads;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server_->set_keep_alive_timeout(options.keep_alive.count());

@@ -37,7 +37,8 @@ namespace test {
 ///   GET    /v1/models, DELETE /v1/models/{name}
 /// and records every request. A scripted reply for a path takes precedence
 /// over everything else, then a handler set for the path, then the key
-/// checks, then the built-in behaviour.
+/// checks, then the built-in behaviour. Creating one removes the proxy
+/// variables from the environment, so that requests to it stay on loopback.
 class ApiServer {
  public:
   struct Options {
