@@ -70,6 +70,8 @@ bool parse_rank(std::string_view text, std::uint32_t& rank) {
 
 BytePairEncodingCore::BytePairEncodingCore(std::string_view text, const std::string& name) {
   std::fill(std::begin(byte_rank_), std::end(byte_rank_), no_rank);
+  pair_rank_.assign(1 << 16, no_rank);
+  filter_.assign((std::size_t{1} << kFilterBits) / 64, 0);
   // Every line holds at least two Base64 characters, a blank, a digit and a
   // line end, so the line count bounds the token count.
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -121,7 +123,10 @@ void BytePairEncodingCore::insert(std::uint32_t rank, const std::string& name, s
   const auto* p = reinterpret_cast<const unsigned char*>(key.data());
   const std::uint64_t head = head_of(p, key.size());
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = slot_of(head, p, key.size());; i = (i + 1) & mask) {
+  const std::uint64_t hash = hash_of(head, p, key.size());
+  const std::uint64_t bit = hash >> (64 - kFilterBits);
+  filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  for (std::size_t i = static_cast<std::size_t>(hash >> shift_);; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.rank == no_rank) {
       slot = {head, static_cast<std::uint32_t>(key.size()), rank};
@@ -132,4 +137,5 @@ void BytePairEncodingCore::insert(std::uint32_t rank, const std::string& name, s
   ranks_.push_back(rank);
   max_token_length_ = std::max(max_token_length_, key.size());
   if (key.size() == 1) byte_rank_[p[0]] = rank;
+  if (key.size() == 2) pair_rank_[p[0] | p[1] << 8] = rank;
 }

@@ -21,9 +21,14 @@ class BytePairEncodingCore {
 
   /// The rank of exactly these bytes, or no_rank.
   std::uint32_t rank_of(const unsigned char* bytes, std::size_t length) const {
+    if (length == 2) return pair_rank_[bytes[0] | bytes[1] << 8];
+    if (length == 1) return byte_rank_[bytes[0]];
     const std::uint64_t head = head_of(bytes, length);
+    const std::uint64_t hash = hash_of(head, bytes, length);
+    const std::uint64_t bit = hash >> (64 - kFilterBits);
+    if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return no_rank;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = slot_of(head, bytes, length);; i = (i + 1) & mask) {
+    for (std::size_t i = static_cast<std::size_t>(hash >> shift_);; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.rank == no_rank) return no_rank;
       if (slot.head == head && slot.length == length &&
@@ -36,8 +41,12 @@ class BytePairEncodingCore {
   /// Working memory of the merge of long pieces, kept by the caller across
   /// the pieces of one text so that they do not allocate each time.
   struct Scratch {
-    std::vector<std::uint32_t> next, prev, part, pair;
-    std::vector<std::uint64_t> first, heap;
+    struct Part {
+      std::uint32_t next, prev, rank, pair;
+    };
+    std::vector<Part> parts;
+    std::vector<std::uint32_t> counts;
+    std::vector<std::uint64_t> first, sorted, heap;
   };
 
   /// Appends the tokens of one pre-tokenised piece (non-empty) to `out`: the
@@ -87,14 +96,15 @@ class BytePairEncodingCore {
     if (length == 0) return 0;
     return p[0] | (std::uint64_t{p[length / 2]} << 8) | (std::uint64_t{p[length - 1]} << 16);
   }
-  std::size_t slot_of(std::uint64_t head, const unsigned char* p, std::size_t length) const {
+  // The top bits pick the slot and, more of them, the filter bit.
+  static std::uint64_t hash_of(std::uint64_t head, const unsigned char* p, std::size_t length) {
     std::uint64_t h = head ^ (std::uint64_t{length} * 0x9E3779B97F4A7C15u);
     for (std::size_t i = 8; i < length; i += 8) {
       const std::uint64_t word = i + 8 <= length ? load64(p + i) : load64(p + length - 8);
       h = (h ^ (h >> 29) ^ word) * 0xBF58476D1CE4E5B9u;
     }
     h ^= h >> 32;
-    return static_cast<std::size_t>((h * 0x94D049BB133111EBu) >> shift_);
+    return h * 0x94D049BB133111EBu;
   }
 
   void insert(std::uint32_t rank, const std::string& name, std::size_t line);
@@ -111,5 +121,11 @@ class BytePairEncodingCore {
   std::vector<Slot> slots_;
   unsigned shift_ = 0;
   std::size_t max_token_length_ = 0;
+  // Tokens of one and two bytes are looked up directly, and a bit per hash
+  // value turns most lookups of longer byte strings that are no token away
+  // before they reach the table; both stay in the processor's cache.
+  static constexpr unsigned kFilterBits = 20;
   std::uint32_t byte_rank_[256];
+  std::vector<std::uint32_t> pair_rank_;
+  std::vector<std::uint64_t> filter_;
 };

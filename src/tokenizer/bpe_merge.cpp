@@ -78,37 +78,46 @@ void BytePairEncodingCore::merge_long(const unsigned char* piece, std::size_t le
                                       Scratch& scratch) const {
   if (length >= kNoPart) throw std::invalid_argument("A piece of text is too long to encode.");
   // The parts form a linked list over their first bytes; a part absorbed by
-  // its left neighbour gets no_rank. pair[i] is the rank of the current pair
-  // that begins at part i. Queue entries pack (rank, begin), so the smallest
+  // its left neighbour gets no_rank. `pair` is the rank of the current pair
+  // that begins at the part. Queue entries pack (rank, begin), so the smallest
   // is the lowest rank and, among equals, the leftmost pair; an entry is
   // stale, and skipped, once its part is gone or its pair has another rank.
+  // The queue visits positions in rank order, all over the piece, so the
+  // fields of a part share one cache line.
   const auto n = static_cast<std::uint32_t>(length);
-  scratch.next.resize(n);
-  scratch.prev.resize(n);
-  scratch.part.resize(n);
-  scratch.pair.resize(n);
+  scratch.parts.resize(n);
   scratch.first.clear();
   scratch.heap.clear();
-  std::uint32_t* next = scratch.next.data();
-  std::uint32_t* prev = scratch.prev.data();
-  std::uint32_t* part = scratch.part.data();
-  std::uint32_t* pair = scratch.pair.data();
+  Scratch::Part* parts = scratch.parts.data();
   std::vector<std::uint64_t>& first = scratch.first;
   std::vector<std::uint64_t>& heap = scratch.heap;
   for (std::uint32_t i = 0; i < n; ++i) {
-    next[i] = i + 1;
-    prev[i] = i == 0 ? kNoPart : i - 1;
-    part[i] = byte_rank_[piece[i]];
-    pair[i] = i + 1 < n ? pair_rank(piece, i, i + 2) : no_rank;
-    if (pair[i] != no_rank) first.push_back(std::uint64_t{pair[i]} << 32 | i);
+    Scratch::Part& p = parts[i];
+    p.next = i + 1;
+    p.prev = i == 0 ? kNoPart : i - 1;
+    p.rank = byte_rank_[piece[i]];
+    p.pair = i + 1 < n ? pair_rank(piece, i, i + 2) : no_rank;
+    if (p.pair != no_rank) first.push_back(std::uint64_t{p.pair} << 32 | i);
   }
   // The first pairs are sorted once and read in order; only the pairs that
-  // merges create go through the heap, which keeps it small.
-  std::sort(first.begin(), first.end());
+  // merges create go through the heap, which keeps it small. They were made
+  // in position order, so a stable counting sort by rank orders them fully;
+  // it pays off once there are more pairs than ranks to count.
+  if (first.size() * 2 > tokens_.size()) {
+    std::vector<std::uint32_t>& counts = scratch.counts;
+    counts.assign(tokens_.size() + 1, 0);
+    for (std::uint64_t key : first) ++counts[(key >> 32) + 1];
+    for (std::size_t r = 1; r < counts.size(); ++r) counts[r] += counts[r - 1];
+    scratch.sorted.resize(first.size());
+    for (std::uint64_t key : first) scratch.sorted[counts[key >> 32]++] = key;
+    first.swap(scratch.sorted);
+  } else {
+    std::sort(first.begin(), first.end());
+  }
   std::size_t cursor = 0;
   const std::greater<std::uint64_t> later;
   const auto push = [&](std::uint32_t begin, std::uint32_t rank) {
-    pair[begin] = rank;
+    parts[begin].pair = rank;
     if (rank == no_rank) return;
     heap.push_back(std::uint64_t{rank} << 32 | begin);
     std::push_heap(heap.begin(), heap.end(), later);
@@ -125,16 +134,17 @@ void BytePairEncodingCore::merge_long(const unsigned char* piece, std::size_t le
     }
     const auto begin = static_cast<std::uint32_t>(top);
     const auto rank = static_cast<std::uint32_t>(top >> 32);
-    if (part[begin] == no_rank || pair[begin] != rank) continue;
+    Scratch::Part& left = parts[begin];
+    if (left.rank == no_rank || left.pair != rank) continue;
 
-    const std::uint32_t right = next[begin];
-    const std::uint32_t end = next[right];
-    part[begin] = rank;
-    part[right] = no_rank;
-    next[begin] = end;
-    if (end != n) prev[end] = begin;
-    if (prev[begin] != kNoPart) push(prev[begin], pair_rank(piece, prev[begin], end));
-    push(begin, end == n ? no_rank : pair_rank(piece, begin, next[end]));
+    Scratch::Part& right = parts[left.next];
+    const std::uint32_t end = right.next;
+    left.rank = rank;
+    right.rank = no_rank;
+    left.next = end;
+    if (end != n) parts[end].prev = begin;
+    if (left.prev != kNoPart) push(left.prev, pair_rank(piece, left.prev, end));
+    push(begin, end == n ? no_rank : pair_rank(piece, begin, parts[end].next));
   }
-  for (std::uint32_t i = 0; i != n; i = next[i]) out.push_back(static_cast<int>(part[i]));
+  for (std::uint32_t i = 0; i != n; i = parts[i].next) out.push_back(static_cast<int>(parts[i].rank));
 }
