@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "api/check_error.h"
-#include "api/key_status.h"
 #include "api/completion.h"
 #include "api/embeddings.h"
+#include "api/key_status.h"
 #include "app/globals.h"
 #include "config/api_keys.h"
 #include "config/config.h"
@@ -54,12 +54,14 @@ bool is_unusable(api::APIKeyStatus status) {
 // Steps of one cycle; each returns false when the cycle has ended in an error
 // that it has reported.
 
-bool embed_input(const std::string& input, chat::ExchangeHistory& history) {
+// Embeds the input and appends it to the history as a new, unanswered exchange.
+bool append_embedded_input(const std::string& input, chat::ExchangeHistory& history) {
   const auto& config = config::global_config;
   Log::info("Getting embeddings and finding similar chat exchanges for the input...", false);
 
   std::vector<std::string> texts{input};
-  // An answer whose embeddings were lost to a failed request gets them with the next input.
+  // An answer is embedded together with the input that follows it, so an answer
+  // whose request failed is embedded with the next input that gets through.
   const bool embed_previous_answer = config.search_response && !config.documents && !history.items.empty() &&
                                      history.items.back()->has_response() &&
                                      !history.items.back()->has_response_embeddings();
@@ -78,11 +80,14 @@ bool embed_input(const std::string& input, chat::ExchangeHistory& history) {
   }
 
   if (embed_previous_answer) history.items.back()->set_response_embeddings(std::move(vectors[1]));
-  history.items.push_back(std::make_shared<chat::Exchange>(input, std::move(vectors[0]), chat::current_time_stamp()));
+  history.items.push_back(
+      std::make_shared<chat::Exchange>(input, std::move(vectors[0]), chat::current_time_stamp()));
   return true;
 }
 
-bool request_answer(std::string& answer) {
+// Sends the request with the references of the memory, streaming the answer
+// onto the screen and into `answer`.
+bool stream_answer(std::string& answer) {
   const auto& config = config::global_config;
   answer.clear();
   sigint_flag.exchange(false);
@@ -104,7 +109,9 @@ bool request_answer(std::string& answer) {
   return true;
 }
 
-bool is_error_answer(const std::string& answer) {
+// True when the collected answer is an error answer of the service, which is
+// then reported as such (and its key dropped when it is unusable).
+bool report_error_answer(const std::string& answer) {
   const auto value = nlohmann::json::parse(answer, nullptr, false);
   if (value.is_discarded()) return false;
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
@@ -142,11 +149,11 @@ void start_loop() {
         break;
     }
 
-    if (!embed_input(input, *history)) continue;
+    if (!append_embedded_input(input, *history)) continue;
     redraw();
 
     std::string answer;
-    if (!request_answer(answer) || is_error_answer(answer)) {
+    if (!stream_answer(answer) || report_error_answer(answer)) {
       // The exchange added for this input goes again, answered or not.
       history->items.pop_back();
       continue;

@@ -31,6 +31,14 @@ constexpr std::array<CommandEntry, 6> command_table{{
     {"/dump", Command::DUMP, detail::dump_chat},
 }};
 
+const CommandEntry* find_command(const std::string& input) {
+  if (input.empty() || input.front() != '/') return nullptr;
+  for (const auto& entry : command_table) {
+    if (entry.word == input) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 namespace detail {
@@ -67,11 +75,8 @@ CommandResult show_thanks(const CommandContext&) {
 }  // namespace detail
 
 Command p_parse_command(const std::string& input) {
-  if (input.empty() || input.front() != '/') return Command::NONE;
-  for (const auto& entry : command_table) {
-    if (entry.word == input) return entry.command;
-  }
-  return Command::NONE;
+  const CommandEntry* entry = find_command(input);
+  return entry == nullptr ? Command::NONE : entry->command;
 }
 
 CommandResult p_handle_command(const std::string& input, const std::string& initial,
@@ -79,14 +84,10 @@ CommandResult p_handle_command(const std::string& input, const std::string& init
                                const std::string& user_name, const std::string& bot_name,
                                std::uint32_t max_display_length, bool space_between_exchanges,
                                bool document_mode) {
-  const Command command = p_parse_command(input);
-  if (command == Command::NONE) return CommandResult::NOT_A_COMMAND;
-  const detail::CommandContext context{initial,  *history, user_name, bot_name, max_display_length,
-                                       space_between_exchanges, document_mode};
-  for (const auto& entry : command_table) {
-    if (entry.command == command) return entry.handler(context);
-  }
-  return CommandResult::NOT_A_COMMAND;
+  const CommandEntry* entry = find_command(input);
+  if (entry == nullptr) return CommandResult::NOT_A_COMMAND;
+  return entry->handler(
+      {initial, *history, user_name, bot_name, max_display_length, space_between_exchanges, document_mode});
 }
 
 void p_wait_for_enter() {

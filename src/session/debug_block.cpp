@@ -12,7 +12,8 @@ namespace {
 constexpr Term::Color debug_text_color{255, 225, 0};
 
 std::string debug_label() {
-  return Term::fg_color(Log::choice_color) + "<Debug Reference> " + Term::fg_color(Term::Color::Name::Default);
+  return Term::fg_color(Log::choice_color) + "<Debug Reference> " +
+         Term::fg_color(Term::Color::Name::Default);
 }
 
 }  // namespace
@@ -22,8 +23,8 @@ void print_bot_name(bool chat_model) {
 }
 
 void show_debug_block(const std::string& full_initial, bool chat_model) {
-  Log::print("\n" + debug_label() + Term::fg_color(debug_text_color) + "Constructed initial prompt:\n----------\n" +
-                 full_initial + "\n----------",
+  Log::print("\n" + debug_label() + Term::fg_color(debug_text_color) +
+                 "Constructed initial prompt:\n----------\n" + full_initial + "\n----------",
              true, true);
   Log::print(debug_label() + "Press " + Term::fg_color(Log::key_color) + "Enter" +
                  Term::fg_color(Term::Color::Name::Default) + " to continue: ",

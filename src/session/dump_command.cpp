@@ -30,7 +30,8 @@ util::Checked<std::uint32_t> parse_dump_count(const std::string& line, std::uint
   } catch (const std::exception&) {
     return util::Retry{"The input is not a valid number, please try again."};
   }
-  if (count <= 0) return util::Retry{"The maximum number of exchanges must be greater than 0, please try again."};
+  if (count <= 0)
+    return util::Retry{"The maximum number of exchanges must be greater than 0, please try again."};
   return static_cast<std::uint32_t>(count);
 }
 
@@ -45,7 +46,8 @@ CommandResult dump_chat(const CommandContext& context) {
 
   std::string name = util::ask("Please enter the filename to dump the chat history to: ",
                                [](const std::string& line) -> util::Checked<std::string> {
-                                 if (line.empty()) return util::Retry{"The filename cannot be empty, please try again."};
+                                 if (line.empty())
+                                   return util::Retry{"The filename cannot be empty, please try again."};
                                  return line;
                                });
   if (name.ends_with(".txt")) name.resize(name.size() - 4);
@@ -58,8 +60,9 @@ CommandResult dump_chat(const CommandContext& context) {
   }
 
   const auto path = dump_folder / (name + ".txt");
-  const std::string text = prompt::history_to_text(context.initial, context.history, context.user_name,
-                                                   context.bot_name, count, false, context.space_between_exchanges);
+  const std::string text =
+      prompt::history_to_text(context.initial, context.history, context.user_name, context.bot_name, count,
+                              false, context.space_between_exchanges);
   try {
     file::write_text(text, path);
   } catch (const file::file_error& e) {

@@ -85,8 +85,8 @@ bool p_save_chat(const std::string& name) {
   const auto path = saved_chat_path(name);
   Log::info("Saving chat to file: " + Log::quoted_path(path));
   try {
-    file::write_text(saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history),
-                     path);
+    file::write_text(
+        saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history), path);
   } catch (const file::file_error& e) {
     report("Error saving chat to file: ", e.path(), e.what());
     return false;

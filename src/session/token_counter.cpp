@@ -16,7 +16,8 @@ namespace Corvala::detail {
 namespace {
 
 std::int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -43,11 +44,11 @@ CommandResult count_tokens(const CommandContext&) {
     std::string text = line_editor::read("> ", history);
     with_carriage_returns(text);
 
-    Log::print("[" + choice("1") + " = " + choice("CL100K_BASE") + ", " + choice("2") + " = " + choice("P50K_BASE") +
-                   ", " + choice("3") + " = " + choice("P50K_EDIT") + ", " + choice("4") + " = " +
-                   choice("R50K_BASE") + "]\nChoose the tokenizer(" + choice("1") + "/" + choice("2") + "/" +
-                   choice("3") + "/" + choice("4") + "), press " + key("Enter") + " directly to use " +
-                   choice("1") + ": ",
+    Log::print("[" + choice("1") + " = " + choice("CL100K_BASE") + ", " + choice("2") + " = " +
+                   choice("P50K_BASE") + ", " + choice("3") + " = " + choice("P50K_EDIT") + ", " +
+                   choice("4") + " = " + choice("R50K_BASE") + "]\nChoose the tokenizer(" + choice("1") +
+                   "/" + choice("2") + "/" + choice("3") + "/" + choice("4") + "), press " + key("Enter") +
+                   " directly to use " + choice("1") + ": ",
                false, true);
     const EncodingKind kind = chosen_encoding(util::read_line());
 
@@ -60,8 +61,8 @@ CommandResult count_tokens(const CommandContext&) {
     std::cout << "Token count: " << tokens.size() << "\nTime used: " << (end - start) << "ms" << std::endl;
 
     Log::print("Please choose whether you want to show the token numbers or run the next cycle.\n(Input " +
-                   choice("y") + " to show the token numbers, " + choice("n") + " to run the next cycle, press " +
-                   key("Enter") + " directly to run the next cycle): ",
+                   choice("y") + " to show the token numbers, " + choice("n") +
+                   " to run the next cycle, press " + key("Enter") + " directly to run the next cycle): ",
                false, true);
     if (lower_case(util::read_line()) == "y") {
       p_show_token_numbers(tokens);

@@ -26,7 +26,9 @@ constexpr Term::Color token_foreground{0, 0, 0};
 
 const char* const replacement_character = "\xEF\xBF\xBD";
 
-std::string token_background(std::size_t index) { return Term::bg_color(token_colors[index % token_colors.size()]); }
+std::string token_background(std::size_t index) {
+  return Term::bg_color(token_colors[index % token_colors.size()]);
+}
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -70,8 +72,9 @@ void p_show_token_numbers(const std::vector<int>& tokens) {
   std::cout << "Token numbers:\n----------\n" << std::flush;
   Log::print(Term::fg_color(token_foreground), false, false);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    Log::print(token_background(i) + std::to_string(tokens[i]) + Term::bg_color(Term::Color::Name::Default) + " ",
-               false, false);
+    Log::print(
+        token_background(i) + std::to_string(tokens[i]) + Term::bg_color(Term::Color::Name::Default) + " ",
+        false, false);
   }
   end_display();
 }

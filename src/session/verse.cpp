@@ -36,6 +36,8 @@ std::string_view thanks_verse() {
   return verse;
 }
 
-void p_print_thanks() { Log::print_gradient(std::string(thanks_verse()), {{125, 40, 255}, {255, 15, 125}}, false); }
+void p_print_thanks() {
+  Log::print_gradient(std::string(thanks_verse()), {{125, 40, 255}, {255, 15, 125}}, false);
+}
 
 }  // namespace Corvala

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>

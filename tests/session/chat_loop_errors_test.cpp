@@ -1,7 +1,7 @@
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +27,9 @@ TEST_F(ChatLoopErrors, FailedEmbeddingsStoreNothingAndTheAnswerIsEmbeddedLater) 
   ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
   server_->push_reply("/v1/embeddings", test::Reply::json("not json"));
   type("second");
-  ASSERT_TRUE(shows("for the input...\nError when getting embeddings: API returned string is not a valid json. "
-                    "String: not json\nPress Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("for the input...\nError when getting embeddings: API returned string is not a valid json. "
+            "String: not json\nPress Enter to run the next cycle: "));
   child_->write(test::keys::enter);
   ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
   EXPECT_EQ(requests_to("/v1/chat/completions").size(), 1u);
@@ -54,8 +55,9 @@ TEST_F(ChatLoopErrors, AFailedInputReadLosesTheInputOnly) {
   type("first");
   ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
   type(std::string("lost") + test::keys::ctrl_v, false);
-  ASSERT_TRUE(shows("\nAn error occurred while getting input: Cannot lock clipboard\n"
-                    "Press Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("\nAn error occurred while getting input: Cannot lock clipboard\n"
+            "Press Enter to run the next cycle: "));
   child_->write(test::keys::enter);
   ASSERT_TRUE(redraws("Prompt\nMe: first\nYou: " + kAnswer));
   stop();
@@ -67,16 +69,22 @@ TEST_F(ChatLoopErrors, AFailedRequestOrAnErrorAnswerRemovesItsExchange) {
     const char* name;
     Setup setup;
     std::optional<test::Reply> reply;  // nullopt: no request is sent
-    std::string lines;  // what follows the model's name and its colon
+    std::string lines;                 // what follows the model's name and its colon
   } cases[] = {
-      {"error object", {}, test::Reply::error(test::ApiError::UnknownType),
+      {"error object",
+       {},
+       test::Reply::error(test::ApiError::UnknownType),
        " \nAPI returned error: The server had an error while processing your request. Sorry about that!\n"},
-      {"false status", {}, test::Reply::error(test::ApiError::StatusFalse),
+      {"false status",
+       {},
+       test::Reply::error(test::ApiError::StatusFalse),
        " \nAPI returned error: The service is not available in your region.\n"},
       // Not a chat model, so no blank after the colon.
       {"unknown model", [](config::Config& c) { c.set_model("mystery-model"); }, std::nullopt,
        "\nError when calling API: Invalid model name: mystery-model\n"},
-      {"broken event", {}, test::Reply::raw_stream({"data: {\"choices\": [\n\n", test::kDoneEvent}),
+      {"broken event",
+       {},
+       test::Reply::raw_stream({"data: {\"choices\": [\n\n", test::kDoneEvent}),
        " \nError when calling API: Error parsing JSON: "},
   };
   for (const auto& c : cases) {
@@ -106,7 +114,8 @@ TEST_F(ChatLoopErrors, CtrlCWhileTheAnswerStreamsCancelsThatRequestOnly) {
   type("first");
   ASSERT_TRUE(shows("You: Slow"));
   child_->write(test::keys::ctrl_c);
-  ASSERT_TRUE(shows("\nError when calling API: Request cancelled manually.\nPress Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("\nError when calling API: Request cancelled manually.\nPress Enter to run the next cycle: "));
   child_->write(test::keys::enter);
   ASSERT_TRUE(redraws("Prompt"));
   type("second");
@@ -129,8 +138,9 @@ TEST_F(ChatLoopErrors, CtrlCWhileEmbeddingCancelsAndStoresNothing) {
   type("first");
   ASSERT_TRUE(server_->wait_for_requests(1, std::chrono::seconds(10)));
   child_->write(test::keys::ctrl_c);
-  ASSERT_TRUE(shows("\nError when getting embeddings: Request cancelled manually.\n"
-                    "Press Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("\nError when getting embeddings: Request cancelled manually.\n"
+            "Press Enter to run the next cycle: "));
   child_->write(test::keys::enter);
   ASSERT_TRUE(redraws("Prompt"));
   type("second");
@@ -148,14 +158,26 @@ TEST_F(ChatLoopErrors, AnUnusableKeyIsDroppedWhenAnotherRemains) {
     std::vector<std::string> keys;
     bool drops;
   } cases[] = {
-      {"invalid key answering the request", "/v1/chat/completions", test::ApiError::InvalidKey,
-       {"sk-bad", "sk-good"}, true},
-      {"exhausted key answering the embeddings", "/v1/embeddings", test::ApiError::InsufficientQuota,
-       {"sk-bad", "sk-good"}, true},
-      {"deactivated account", "/v1/chat/completions", test::ApiError::AccountDeactivated, {"sk-bad", "sk-good"},
+      {"invalid key answering the request",
+       "/v1/chat/completions",
+       test::ApiError::InvalidKey,
+       {"sk-bad", "sk-good"},
+       true},
+      {"exhausted key answering the embeddings",
+       "/v1/embeddings",
+       test::ApiError::InsufficientQuota,
+       {"sk-bad", "sk-good"},
+       true},
+      {"deactivated account",
+       "/v1/chat/completions",
+       test::ApiError::AccountDeactivated,
+       {"sk-bad", "sk-good"},
        true},
       {"a lone key is kept", "/v1/chat/completions", test::ApiError::InvalidKey, {"sk-bad"}, false},
-      {"a rate limit keeps the key", "/v1/embeddings", test::ApiError::RateLimitRequests, {"sk-bad", "sk-good"},
+      {"a rate limit keeps the key",
+       "/v1/embeddings",
+       test::ApiError::RateLimitRequests,
+       {"sk-bad", "sk-good"},
        false},
   };
   for (const auto& c : cases) {

@@ -90,7 +90,10 @@ TEST_F(ChatLoop, AnswersAreNotEmbeddedWithoutResponseSearchOrInDocumentMode) {
 
 TEST_F(ChatLoop, SimilarOlderExchangesAreQuotedInTheRequest) {
   start({.config = [](config::Config& c) { c.max_short_memory_length = 1; },
-         .server = [](test::ApiServer& s) { s.embeddings().set_similarity("what did the cat do", "the cat sat", 0.9); }});
+         .server =
+             [](test::ApiServer& s) {
+               s.embeddings().set_similarity("what did the cat do", "the cat sat", 0.9);
+             }});
   type("the cat sat");
   ASSERT_TRUE(redraws("Prompt\nMe: the cat sat\nYou: " + kAnswer));
   type("unrelated");
@@ -117,14 +120,16 @@ TEST_F(ChatLoop, SimilarOlderExchangesAreQuotedInTheRequest) {
 }
 
 TEST_F(ChatLoop, DocumentModeQuotesTheSimilarChunks) {
-  start({.config =
-             [](config::Config& c) {
-               c.documents = std::make_shared<std::vector<std::shared_ptr<doc::Document>>>();
-               for (const char* text : {"Chunk one", "Chunk two"}) {
-                 c.documents->push_back(std::make_shared<doc::Document>(text, test::base_embedding(text)));
-               }
-             },
-         .server = [](test::ApiServer& s) { s.embeddings().set_similarity("about the chunk", "Chunk one", 0.95); }});
+  start(
+      {.config =
+           [](config::Config& c) {
+             c.documents = std::make_shared<std::vector<std::shared_ptr<doc::Document>>>();
+             for (const char* text : {"Chunk one", "Chunk two"}) {
+               c.documents->push_back(std::make_shared<doc::Document>(text, test::base_embedding(text)));
+             }
+           },
+       .server =
+           [](test::ApiServer& s) { s.embeddings().set_similarity("about the chunk", "Chunk one", 0.95); }});
   type("about the chunk");
   ASSERT_TRUE(redraws("Prompt\nMe: about the chunk\nYou: " + kAnswer));
   type("/stop");
@@ -134,7 +139,8 @@ TEST_F(ChatLoop, DocumentModeQuotesTheSimilarChunks) {
   const auto completions = requests_to("/v1/chat/completions");
   ASSERT_EQ(completions.size(), 1u);
   const std::string first = completions[0].json()["messages"][0]["content"];
-  EXPECT_TRUE(first.ends_with("\nDocuments for reference:\n\"\"\"\nDocument snippet 1: \"Chunk one\"\n\"\"\"\n"))
+  EXPECT_TRUE(
+      first.ends_with("\nDocuments for reference:\n\"\"\"\nDocument snippet 1: \"Chunk one\"\n\"\"\"\n"))
       << first;
 }
 
@@ -154,9 +160,10 @@ TEST_F(ChatLoop, TheAnswerIsStoredAsTheModelKindWants) {
     const std::string path = c.path;
     const bool chat = c.chat;
     start({.config = [model](config::Config& config) { config.set_model(model); },
-           .server = [path, chat](test::ApiServer& s) {
-             s.push_reply(path, test::Reply::stream({" Hello", "\n\n"}, chat));
-           }});
+           .server =
+               [path, chat](test::ApiServer& s) {
+                 s.push_reply(path, test::Reply::stream({" Hello", "\n\n"}, chat));
+               }});
     type("hi");
     ASSERT_TRUE(redraws(std::string("Prompt\nMe: hi\nYou: ") + c.stored));
     type("/stop");
@@ -170,14 +177,16 @@ TEST_F(ChatLoop, TheAnswerIsStoredAsTheModelKindWants) {
 TEST_F(ChatLoop, DebugBlockShowsThePromptAndWaitsBeforeTheRequest) {
   start({.config = [](config::Config& c) { c.debug_reference = true; }});
   type("hello");
-  ASSERT_TRUE(shows("\n<Debug Reference> Constructed initial prompt:\n----------\nPrompt\nCurrent time: UTC"));
+  ASSERT_TRUE(
+      shows("\n<Debug Reference> Constructed initial prompt:\n----------\nPrompt\nCurrent time: UTC"));
   ASSERT_TRUE(shows("\n\n----------\n<Debug Reference> Press Enter to continue: "));
   child_->read_for(std::chrono::milliseconds(100));
   EXPECT_EQ(requests_to("/v1/chat/completions").size(), 0u);
   child_->write(test::keys::enter);
   // The model's name again, then the answer after it.
   ASSERT_TRUE(shows(kAnswer));
-  EXPECT_NE(test::plain_text(child_->output()).find("Press Enter to continue: \nYou: " + kAnswer), std::string::npos);
+  EXPECT_NE(test::plain_text(child_->output()).find("Press Enter to continue: \nYou: " + kAnswer),
+            std::string::npos);
   ASSERT_TRUE(redraws("Prompt\nMe: hello\nYou: " + kAnswer));
   stop();
   EXPECT_NE(child_->output().find("<Debug Reference> \x1b[39m" + session_test::fg(255, 225, 0) +

@@ -20,19 +20,19 @@ TEST(ParseCommand, KnowsOnlyTheExactWords) {
     const char* input;
     Command command;
   } cases[] = {
-      {"/stop", Command::STOP},    // The six words.
+      {"/stop", Command::STOP},  // The six words.
       {"/undo", Command::UNDO},
       {"/reset", Command::RESET},
       {"/uwu", Command::UWU},
       {"/tc", Command::TC},
       {"/dump", Command::DUMP},
-      {"", Command::NONE},          // Empty input is a chat message.
-      {"/", Command::NONE},         // A slash alone.
-      {"/Stop", Command::NONE},     // Case matters.
-      {"/stop ", Command::NONE},    // Nothing may follow the word.
-      {" /stop", Command::NONE},    // Nor come before it.
-      {"stop", Command::NONE},      // The slash is part of the word.
-      {"/unknown", Command::NONE},  // Not a command word.
+      {"", Command::NONE},              // Empty input is a chat message.
+      {"/", Command::NONE},             // A slash alone.
+      {"/Stop", Command::NONE},         // Case matters.
+      {"/stop ", Command::NONE},        // Nothing may follow the word.
+      {" /stop", Command::NONE},        // Nor come before it.
+      {"stop", Command::NONE},          // The slash is part of the word.
+      {"/unknown", Command::NONE},      // Not a command word.
       {"/stop\n/undo", Command::NONE},  // A multi-line input is never a command.
   };
   for (const auto& c : cases) {
@@ -93,24 +93,25 @@ TEST(HandleCommand, ChatMessagesAreNotCommandsAndChangeNothing) {
 
 TEST(DumpCount, ReadsTheLeadingNumberAsStoiDoes) {
   const char* const not_a_number = "The input is not a valid number, please try again.";
-  const char* const not_positive = "The maximum number of exchanges must be greater than 0, please try again.";
+  const char* const not_positive =
+      "The maximum number of exchanges must be greater than 0, please try again.";
   const struct {
     const char* line;
-    std::uint32_t count;   // when accepted
-    const char* warning;   // when refused
+    std::uint32_t count;  // when accepted
+    const char* warning;  // when refused
   } cases[] = {
-      {"", 7, nullptr},                     // Empty: the default count.
-      {"3", 3, nullptr},                    // A plain number.
-      {"12abc", 12, nullptr},               // Reading stops at the first non-digit.
-      {"  5", 5, nullptr},                  // Leading blanks are skipped.
-      {"+4", 4, nullptr},                   // A sign is part of the number.
-      {"2147483647", 2147483647u, nullptr}, // The largest int.
-      {"0", 0, not_positive},               // Zero is refused.
-      {"-2", 0, not_positive},              // So is a negative count.
-      {"abc", 0, not_a_number},             // No number at all.
-      {" ", 0, not_a_number},               // Blanks only.
-      {"2147483648", 0, not_a_number},      // Past the int range.
-      {"-99999999999", 0, not_a_number},    // Below it.
+      {"", 7, nullptr},                      // Empty: the default count.
+      {"3", 3, nullptr},                     // A plain number.
+      {"12abc", 12, nullptr},                // Reading stops at the first non-digit.
+      {"  5", 5, nullptr},                   // Leading blanks are skipped.
+      {"+4", 4, nullptr},                    // A sign is part of the number.
+      {"2147483647", 2147483647u, nullptr},  // The largest int.
+      {"0", 0, not_positive},                // Zero is refused.
+      {"-2", 0, not_positive},               // So is a negative count.
+      {"abc", 0, not_a_number},              // No number at all.
+      {" ", 0, not_a_number},                // Blanks only.
+      {"2147483648", 0, not_a_number},       // Past the int range.
+      {"-99999999999", 0, not_a_number},     // Below it.
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

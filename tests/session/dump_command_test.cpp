@@ -37,7 +37,8 @@ using Answer = std::pair<std::string, std::string>;
 // Runs "/dump" in a child holding the prompt "Init" and two answered
 // exchanges, with a max_display_length of 2; answers the questions in turn and
 // the final wait for Enter. Gives the plain output.
-std::string run_dump(const fs::path& folder, bool space_between_exchanges, const std::vector<Answer>& answers) {
+std::string run_dump(const fs::path& folder, bool space_between_exchanges,
+                     const std::vector<Answer>& answers) {
   auto child = session_test::run_in(folder, [space_between_exchanges] {
     auto history = std::make_shared<chat::ExchangeHistory>();
     for (const char* n : {"1", "2"}) {
@@ -83,7 +84,8 @@ TEST_F(DumpCommand, AsksUntilTheAnswersAreUsableThenWritesTheConversation) {
 
 TEST_F(DumpCommand, LaterDumpsReuseTheFolderAndReplaceTheFile) {
   run_dump(folder_.path(), false, {{count_question, ""}, {name_question, "notes"}});
-  const std::string output = run_dump(folder_.path(), true, {{count_question, "1"}, {name_question, "notes"}});
+  const std::string output =
+      run_dump(folder_.path(), true, {{count_question, "1"}, {name_question, "notes"}});
   EXPECT_EQ(output.find("Created folder: "), std::string::npos) << output;
   // The newest exchange only, with the empty line after the answer.
   EXPECT_EQ(read_file(folder_ / "dump/notes.txt"), "Init\nMe: q2\nYou: a2\n");
@@ -91,7 +93,8 @@ TEST_F(DumpCommand, LaterDumpsReuseTheFolderAndReplaceTheFile) {
 
 TEST_F(DumpCommand, FolderThatCannotBeCreatedEndsTheCommand) {
   std::ofstream(folder_ / "dump") << "a file where the folder should be";
-  const std::string output = run_dump(folder_.path(), false, {{count_question, ""}, {name_question, "notes"}});
+  const std::string output =
+      run_dump(folder_.path(), false, {{count_question, ""}, {name_question, "notes"}});
   const std::string failure = name_question + "notes\nFailed to create folder: \"dump\"\nReason: ";
   const auto at = output.find(failure);
   ASSERT_NE(at, std::string::npos) << output;
@@ -102,10 +105,11 @@ TEST_F(DumpCommand, FolderThatCannotBeCreatedEndsTheCommand) {
 }
 
 TEST_F(DumpCommand, FileThatCannotBeWrittenEndsTheCommand) {
-  const std::string output = run_dump(folder_.path(), false, {{count_question, ""}, {name_question, "no/such"}});
+  const std::string output =
+      run_dump(folder_.path(), false, {{count_question, ""}, {name_question, "no/such"}});
   EXPECT_TRUE(output.ends_with(name_question + "no/such\n" + "Created folder: \"dump\"\n" +
-                               "Failed to write file: \"dump/no/such.txt\"\n" + "Reason: File cannot be opened.\n" +
-                               next_cycle + "\n"))
+                               "Failed to write file: \"dump/no/such.txt\"\n" +
+                               "Reason: File cannot be opened.\n" + next_cycle + "\n"))
       << output;
 }
 

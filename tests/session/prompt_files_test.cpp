@@ -38,7 +38,8 @@ class PromptFiles : public ::testing::Test {
   std::string run(std::function<bool()> step) {
     auto child = session_test::run_in(folder_.path(), [step = std::move(step)] {
       const bool result = step();
-      std::cout << "[result=" << result << " initial=" << config::global_config.initial_prompt << "]" << std::endl;
+      std::cout << "[result=" << result << " initial=" << config::global_config.initial_prompt << "]"
+                << std::endl;
       return 0;
     });
     EXPECT_EQ(child.wait_exit(), 0);
@@ -53,7 +54,8 @@ TEST_F(PromptFiles, FirstStartCreatesTheDefaultPromptAndTheNextLoadsIt) {
   EXPECT_EQ(run(Corvala::p_default_prompt),
             "Creating default prompt file: \"initial/Default.txt\"\n"
             "Default prompt file processing completed.\n"
-            "[result=1 initial=" + built_in + "]\n");
+            "[result=1 initial=" +
+                built_in + "]\n");
   EXPECT_EQ(read_file(folder_ / "initial/Default.txt"), built_in);
 
   // The user edits the file; the next start takes the edited text.
@@ -70,7 +72,8 @@ TEST_F(PromptFiles, DefaultPromptThatCannotBeWrittenFails) {
             "Creating default prompt file: \"initial/Default.txt\"\n"
             "Error creating file: \"initial/Default.txt\"\n"
             "Reason: File cannot be opened.\n"
-            "[result=0 initial=" + std::string(config::default_initial_prompt) + "]\n");
+            "[result=0 initial=" +
+                std::string(config::default_initial_prompt) + "]\n");
 }
 
 TEST_F(PromptFiles, DefaultPromptThatIsAFolderFailsAsARead) {
@@ -79,7 +82,8 @@ TEST_F(PromptFiles, DefaultPromptThatIsAFolderFailsAsARead) {
             "Loading prompt file: \"initial/Default.txt\"\n"
             "Error reading prompt file: \"initial/Default.txt\"\n"
             "Reason: File does not exist or is not a regular file.\n"
-            "[result=0 initial=" + std::string(config::default_initial_prompt) + "]\n");
+            "[result=0 initial=" +
+                std::string(config::default_initial_prompt) + "]\n");
 }
 
 TEST_F(PromptFiles, LoadTakesTheWholeFile) {
@@ -95,7 +99,8 @@ TEST_F(PromptFiles, LoadOfAMissingFileKeepsThePrompt) {
             "Loading prompt file: \"initial/absent.txt\"\n"
             "Error reading prompt file: \"initial/absent.txt\"\n"
             "Reason: File does not exist or is not a regular file.\n"
-            "[result=0 initial=" + std::string(config::default_initial_prompt) + "]\n");
+            "[result=0 initial=" +
+                std::string(config::default_initial_prompt) + "]\n");
 }
 
 }  // namespace

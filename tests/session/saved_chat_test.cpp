@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -77,7 +77,8 @@ TEST(SavedChatText, IsTheIndentedObjectInNameOrderWithUtf8Unescaped) {
 }
 
 TEST(SavedChatText, EmptyHistoryIsAnEmptyArray) {
-  EXPECT_EQ(Corvala::saved_chat_text("P", chat::ExchangeHistory()), "{\n  \"histories\": [],\n  \"initial\": \"P\"\n}");
+  EXPECT_EQ(Corvala::saved_chat_text("P", chat::ExchangeHistory()),
+            "{\n  \"histories\": [],\n  \"initial\": \"P\"\n}");
 }
 
 TEST(SavedChatText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
@@ -174,7 +175,8 @@ TEST_F(SavedChatFiles, LoadReportsEachFailureAndKeepsWhatItShould) {
       {"missing file", std::nullopt, "Saved chat file does not exist: \"saved/chat.json\"\n",
        "[result=0 initial=Before history=kept;]"},
       {"not JSON: a trailing comment", commented,
-       reading + "Error parsing saved chat file: \"saved/chat.json\"\nReason: " + parse_message(commented) + "\n",
+       reading + "Error parsing saved chat file: \"saved/chat.json\"\nReason: " + parse_message(commented) +
+           "\n",
        "[result=0 initial=Before history=kept;]"},
       {"initial is a number", "{\"initial\": 5, \"histories\": []}",
        reading + error + "initial is not a string.\n", "[result=0 initial=Before history=kept;]"},
@@ -189,7 +191,8 @@ TEST_F(SavedChatFiles, LoadReportsEachFailureAndKeepsWhatItShould) {
       {"null histories", "{\"initial\": \"New\", \"histories\": null}",
        reading + "Saved chat file reading completed.\n", "[result=1 initial=New history=kept;]"},
       {"a good chat",
-       "{\"histories\": [{\"input\": \"q\", \"input_embeddings\": [1.0], \"time_stamp\": 5}], \"initial\": \"New\"}",
+       "{\"histories\": [{\"input\": \"q\", \"input_embeddings\": [1.0], \"time_stamp\": 5}], \"initial\": "
+       "\"New\"}",
        reading + "Saved chat file reading completed.\n", "[result=1 initial=New history=q;]"},
   };
   for (const auto& c : cases) {
@@ -259,8 +262,8 @@ TEST_F(SavedChatFiles, SaveIntoAMissingFolderFailsAndSaysWhy) {
 
 TEST_F(SavedChatFiles, ASavedChatLoadsAndSavesAgainByteForByte) {
   chat::ExchangeHistory history;
-  history.items.push_back(exchange("first", {0.1f, -0.0f, std::numeric_limits<float>::denorm_min()}, 11, "réponse",
-                                   {std::numeric_limits<float>::max(), 1.0f / 3.0f}));
+  history.items.push_back(exchange("first", {0.1f, -0.0f, std::numeric_limits<float>::denorm_min()}, 11,
+                                   "réponse", {std::numeric_limits<float>::max(), 1.0f / 3.0f}));
   history.items.push_back(exchange("second", {3.25f, 7.5f}, 12));
   const std::string text = Corvala::saved_chat_text("Prompt\n", history);
   write_file(folder_ / "saved/original.json", text);

@@ -41,14 +41,15 @@ inline std::string fg(int r, int g, int b) {
 
 /// Waits until the line editor has started `count` times in all: it asks the
 /// terminal for the cursor position when it starts, before it reads keys.
-inline ::testing::AssertionResult wait_for_editor(test::Pty& pty, int count,
-                                                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline ::testing::AssertionResult wait_for_editor(
+    test::Pty& pty, int count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (pty.cursor_queries() < count) {
     if (std::chrono::steady_clock::now() > deadline) {
-      return ::testing::AssertionFailure() << "the line editor did not start; the output ends with:\n"
-                                           << test::plain_text(pty.output()).substr(
-                                                  pty.output().size() > 2000 ? pty.output().size() - 2000 : 0);
+      return ::testing::AssertionFailure()
+             << "the line editor did not start; the output ends with:\n"
+             << test::plain_text(pty.output())
+                    .substr(pty.output().size() > 2000 ? pty.output().size() - 2000 : 0);
     }
     pty.read_for(std::chrono::milliseconds(10));
   }

@@ -32,8 +32,8 @@ StopRun run_stop(const fs::path& folder, bool document_mode, const std::vector<s
     auto& config = config::global_config;
     config.initial_prompt = "Prompt";
     config.chat_history->items.push_back(std::make_shared<chat::Exchange>("q", std::vector<float>{1.0f}, 3));
-    return static_cast<int>(Corvala::p_handle_command("/stop", config.initial_prompt, config.chat_history, "Me",
-                                                      "You", 100, false, document_mode));
+    return static_cast<int>(Corvala::p_handle_command("/stop", config.initial_prompt, config.chat_history,
+                                                      "Me", "You", 100, false, document_mode));
   });
   for (const auto& answer : answers) {
     EXPECT_TRUE(child.wait_for(document_mode ? stop_question_end : save_question_end));
@@ -44,7 +44,8 @@ StopRun run_stop(const fs::path& folder, bool document_mode, const std::vector<s
 }
 
 const std::string save_question =
-    "Do you want to save the chat history?\n(Input the filename to save, input n to cancel, press Enter to skip): ";
+    "Do you want to save the chat history?\n(Input the filename to save, input n to cancel, press Enter to "
+    "skip): ";
 const std::string stopped = "₪ Corvala Stopped.\n";
 const int handled = static_cast<int>(Corvala::CommandResult::HANDLED);
 const int stop = static_cast<int>(Corvala::CommandResult::STOP);

@@ -29,8 +29,8 @@ test::Pty run_counter(const std::filesystem::path& folder, int times = 1) {
     auto& config = config::global_config;
     int result = 0;
     for (int i = 0; i < times; ++i) {
-      result = static_cast<int>(Corvala::p_handle_command("/tc", config.initial_prompt, config.chat_history, "Me",
-                                                          "You", 100, false, false));
+      result = static_cast<int>(Corvala::p_handle_command("/tc", config.initial_prompt, config.chat_history,
+                                                          "Me", "You", 100, false, false));
     }
     std::cout << "[chat history: " << config.input_history.size() << "]" << std::endl;
     return result;
@@ -58,15 +58,13 @@ TEST_F(TokenCounter, TheExactAnswerChoosesTheEncoding) {
     std::string text;
     std::optional<EncodingKind> kind;  // nullopt: the encoder refuses the text
   } cases[] = {
-      {"", spaced, CL100K_BASE},   // Enter: the first encoding.
-      {"1", spaced, CL100K_BASE},  // 1 as well.
-      {" 2", spaced, CL100K_BASE}, // Only the exact digits choose another.
-      {"x", spaced, CL100K_BASE},  // Anything else is the first.
-      {"2", fim, P50K_BASE},       // Ordinary text there.
-      {"3", fim, std::nullopt},    // A special token here.
-      {"4", spaced, R50K_BASE},
-      {"4", fim, R50K_BASE},
-      {"1", fim, std::nullopt},
+      {"", spaced, CL100K_BASE},    // Enter: the first encoding.
+      {"1", spaced, CL100K_BASE},   // 1 as well.
+      {" 2", spaced, CL100K_BASE},  // Only the exact digits choose another.
+      {"x", spaced, CL100K_BASE},   // Anything else is the first.
+      {"2", fim, P50K_BASE},        // Ordinary text there.
+      {"3", fim, std::nullopt},     // A special token here.
+      {"4", spaced, R50K_BASE},    {"4", fim, R50K_BASE}, {"1", fim, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("answer '") + c.answer + "', text '" + c.text + "'");
@@ -81,12 +79,14 @@ TEST_F(TokenCounter, TheExactAnswerChoosesTheEncoding) {
       ASSERT_TRUE(screen.wait_for("\nToken count: " + std::to_string(tokens.size()) + "\nTime used: "));
       ASSERT_TRUE(screen.wait_for(numbers_question_end));
       child.write(std::string("Y") + test::keys::enter);
-      ASSERT_TRUE(screen.wait_for("Token numbers:\n----------\n" + ids_text(tokens) + "\n----------\n" + next_cycle));
+      ASSERT_TRUE(
+          screen.wait_for("Token numbers:\n----------\n" + ids_text(tokens) + "\n----------\n" + next_cycle));
       child.write(test::keys::enter);
     } else {
-      ASSERT_TRUE(screen.wait_for("\nAn error occurred while getting input: Disallowed special token found: "
-                                  "<|fim_prefix|>\n" +
-                                  std::string(next_cycle)));
+      ASSERT_TRUE(
+          screen.wait_for("\nAn error occurred while getting input: Disallowed special token found: "
+                          "<|fim_prefix|>\n" +
+                          std::string(next_cycle)));
       child.write(test::keys::enter);
     }
     EXPECT_EQ(child.wait_exit(), static_cast<int>(Corvala::CommandResult::HANDLED));

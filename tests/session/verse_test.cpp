@@ -47,8 +47,8 @@ TEST(ThanksVerse, HasTheShapeOfFiveStanzas) {
 TEST(ThanksVerse, UwuPrintsTheVerseAndWaitsForEnter) {
   test::TempDir folder;
   auto child = session_test::run_in(folder.path(), [] {
-    return static_cast<int>(Corvala::p_handle_command("/uwu", "", std::make_shared<chat::ExchangeHistory>(), "Me",
-                                                      "You", 100, false, false));
+    return static_cast<int>(Corvala::p_handle_command("/uwu", "", std::make_shared<chat::ExchangeHistory>(),
+                                                      "Me", "You", 100, false, false));
   });
   ASSERT_TRUE(child.wait_for("Press "));
   ASSERT_TRUE(child.wait_for(" to run the next cycle: "));
@@ -59,7 +59,8 @@ TEST(ThanksVerse, UwuPrintsTheVerseAndWaitsForEnter) {
   EXPECT_TRUE(plain.starts_with(std::string(Corvala::thanks_verse()) + "Press Enter to run the next cycle: "))
       << plain;
   // Printed byte by byte over the gradient, which starts at its first colour.
-  EXPECT_TRUE(child.output().starts_with(session_test::fg(125, 40, 255) + "T")) << child.output().substr(0, 40);
+  EXPECT_TRUE(child.output().starts_with(session_test::fg(125, 40, 255) + "T"))
+      << child.output().substr(0, 40);
 }
 
 }  // namespace
