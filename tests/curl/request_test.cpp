@@ -97,7 +97,7 @@ TEST_F(RequestObjectTest, ErrorStatusIsAnOrdinaryAnswer) {
 }
 
 TEST_F(RequestObjectTest, CallbackThatThrowsOnSecondPieceStillSeesTheRest) {
-  server.push_reply("/slow", test::Reply::raw_stream({"one", "two", "three", "four"}).paced(40ms));
+  server.push_reply("/slow", test::Reply::raw_stream({"one", "two", "three", "four"}).paced(100ms));
   int calls = 0;
   std::vector<std::string> seen;
   auto request = curl::RequestObject::get(
@@ -113,7 +113,11 @@ TEST_F(RequestObjectTest, CallbackThatThrowsOnSecondPieceStillSeesTheRest) {
   } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), "second piece refused");
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three", "four"}));
+  // Writes may merge on the way; what matters is that pieces kept coming after the throw.
+  EXPECT_GE(seen.size(), 3u);
+  std::string joined;
+  for (const std::string& piece : seen) joined += piece;
+  EXPECT_EQ(joined, "onetwothreefour");
   // The failure stays with the request until its next transfer.
   EXPECT_THROW(request.rethrow_if_failed(), std::invalid_argument);
 }

@@ -77,7 +77,13 @@ void RawListener::serve() {
       if (n <= 0) break;
       got.append(buffer, static_cast<std::size_t>(n));
     }
-    if (got.find("\r\n\r\n") != std::string::npos) {
+    const bool http = got.find("\r\n\r\n") != std::string::npos;
+    {
+      // Recorded before the answer and the close, which end the client's wait.
+      std::lock_guard lock(mutex_);
+      received_.push_back(std::move(got));
+    }
+    if (http) {
       const char* data = reply_.data();
       std::size_t left = reply_.size();
       while (left > 0) {
@@ -88,8 +94,6 @@ void RawListener::serve() {
       }
     }
     ::close(client);
-    std::lock_guard lock(mutex_);
-    received_.push_back(std::move(got));
   }
 }
 
