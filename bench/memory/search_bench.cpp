@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -96,21 +95,19 @@ const std::vector<std::uint64_t>& read_buffer() {
   return buffer;
 }
 
-// The best of several timed passes, in GB/s, cached per thread count so that
-// every search benchmark is compared with the same figure.
+// The best of a few timed passes, in GB/s. Taken right before each search
+// benchmark, so that both figures of a row see the same machine load.
 double read_bandwidth(int threads) {
-  static std::map<int, double> measured;
-  if (auto it = measured.find(threads); it != measured.end()) return it->second;
   tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
   const auto& buffer = read_buffer();
   double best = 0;
-  for (int pass = 0; pass < 5; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(read_all(buffer));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     best = std::max(best, static_cast<double>(buffer.size() * sizeof(std::uint64_t)) / elapsed.count() / 1e9);
   }
-  return measured[threads] = best;
+  return best;
 }
 
 void MemoryRead(benchmark::State& state) {
