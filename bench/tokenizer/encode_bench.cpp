@@ -27,12 +27,12 @@ std::string sample(const std::string& name) {
   return text;
 }
 
-// A mebibyte of letters and nothing else: one piece for every pattern, the
-// merge's worst case. The same generator as the reference's benchmark.
-std::string no_blanks() {
+// Letters and nothing else: one piece for every pattern, the merge's worst
+// case. The same generator as the reference's benchmark.
+std::string no_blanks(std::size_t size) {
   std::string text;
   std::uint32_t x = 12345;
-  while (text.size() < kTextSize) {
+  while (text.size() < size) {
     x = x * 1103515245u + 12345u;
     text += static_cast<char>('a' + (x >> 16) % 26);
   }
@@ -43,10 +43,12 @@ const std::string& text_of(const std::string& name) {
   static const std::string prose = sample("prose.txt");
   static const std::string code = sample("code.txt");
   static const std::string multilingual = sample("multilingual.txt");
-  static const std::string letters = no_blanks();
+  static const std::string letters = no_blanks(kTextSize);
+  static const std::string letters_100k = no_blanks(100 << 10);
   if (name == "prose") return prose;
   if (name == "code") return code;
   if (name == "multilingual") return multilingual;
+  if (name == "no_blanks_100k") return letters_100k;
   return letters;
 }
 
@@ -79,10 +81,13 @@ void Construct(benchmark::State& state, EncodingKind kind) {
 BENCHMARK_CAPTURE(Encode, cl100k_prose, CL100K_BASE, "prose")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_code, CL100K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_multilingual, CL100K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, cl100k_no_blanks_100k, CL100K_BASE, "no_blanks_100k")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks, CL100K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_prose, R50K_BASE, "prose")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_code, R50K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_multilingual, R50K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, r50k_no_blanks_100k, R50K_BASE, "no_blanks_100k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_no_blanks, R50K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Construct, cl100k_base, CL100K_BASE)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Construct, p50k_base, P50K_BASE)->Unit(benchmark::kMillisecond);

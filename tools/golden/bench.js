@@ -16,10 +16,10 @@ function sample(name) {
   return Buffer.concat(Array(copies).fill(one)).toString("utf8");
 }
 
-function noBlanks() {
+function noBlanks(size) {
   let x = 12345;
-  const bytes = Buffer.alloc(textSize);
-  for (let i = 0; i < textSize; ++i) {
+  const bytes = Buffer.alloc(size);
+  for (let i = 0; i < size; ++i) {
     x = (Math.imul(x, 1103515245) + 12345) >>> 0;
     bytes[i] = 97 + ((x >>> 16) % 26);
   }
@@ -41,22 +41,33 @@ const texts = {
   prose: sample("prose.txt"),
   code: sample("code.txt"),
   multilingual: sample("multilingual.txt"),
-  no_blanks: noBlanks(),
+  no_blanks_100k: noBlanks(100 << 10),
+  no_blanks: noBlanks(textSize),
 };
 
 for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["r50k_base", "r50k"]]) {
-  const enc = get_encoding(encodingName);
   for (const [name, text] of Object.entries(texts)) {
+    // A fresh encoder per text: one that failed cannot be used or freed again.
+    const enc = get_encoding(encodingName);
     const bytes = Buffer.byteLength(text, "utf8");
-    const runs = name === "no_blanks" ? 3 : 7;
+    // The reference merges a piece in quadratic time: one long piece takes
+    // seconds, so it runs fewer times and without a warm-up.
+    const slow = name.startsWith("no_blanks");
+    const runs = slow ? 3 : 7;
     let tokens = 0;
-    enc.encode(text);
-    const times = [];
-    for (let i = 0; i < runs; ++i) times.push(millis(() => (tokens = enc.encode(text).length)));
-    const ms = median(times);
+    let ms;
+    try {
+      if (!slow) enc.encode(text);
+      const times = [];
+      for (let i = 0; i < runs; ++i) times.push(millis(() => (tokens = enc.encode(text).length)));
+      ms = median(times);
+    } catch (e) {
+      console.log(`Encode/${short}_${name}  fails: ${e.message}`);
+      continue;
+    }
+    enc.free();
     console.log(`Encode/${short}_${name}  ${ms.toFixed(1)} ms  ${(bytes / (1 << 20) / (ms / 1000)).toFixed(2)} MB/s  tokens=${tokens}`);
   }
-  enc.free();
 }
 for (const name of ["cl100k_base", "p50k_base", "p50k_edit", "r50k_base"]) {
   get_encoding(name).free();

@@ -6,14 +6,14 @@
 // standard error as one line: status 1 for a file or text that cannot be
 // encoded, 2 for bad arguments.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,18 +35,19 @@ int usage() {
 
 // The file's bytes; false with `error` set when it cannot be read.
 bool read_file(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
     error = "Cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "Cannot read '" + path + "'.";
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
+  // A folder opens but cannot be read.
+  if (std::ferror(file.get())) {
+    error = "Cannot read '" + path + "': " + std::strerror(errno);
     return false;
   }
-  text = buffer.str();
   return true;
 }
 
