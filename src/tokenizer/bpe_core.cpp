@@ -111,7 +111,8 @@ BytePairEncodingCore::BytePairEncodingCore(std::string_view text, const std::str
   }
   tokens_.resize(used);
   tokens_.shrink_to_fit();
-  std::sort(ranks_.begin(), ranks_.end());
+  // Published files list their tokens in rank order.
+  if (!std::is_sorted(ranks_.begin(), ranks_.end())) std::sort(ranks_.begin(), ranks_.end());
   for (int b = 0; b < 256; ++b) {
     if (byte_rank_[b] == no_rank)
       throw std::runtime_error("Rank file '" + name + "' has no token for byte " + std::to_string(b) + ".");
