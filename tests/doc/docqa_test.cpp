@@ -19,6 +19,7 @@
 #include "file/program_folder_testing.h"
 #include "memory/float_codec.h"
 #include "pty/pty.h"
+#include "served/served_pty.h"
 #include "server/api_server.h"
 
 namespace {
@@ -51,10 +52,12 @@ class CreateDocQA : public ::testing::Test {
 
   // Runs the dialogue with `keys` (the first key alone); the child prints the
   // number of loaded chunks and the prompt after a successful creation.
-  test::Pty start(std::vector<std::string> keys = {"sk-good"}) {
-    return test::Pty::run([this, keys] {
+  test::Pty start(std::vector<std::string> keys = {"sk-good"},
+                  const std::function<void(test::ApiServer&)>& setup = {}) {
+    return test::run_served(
+        [this, keys](const std::string& base_url) {
       file::testing::set_program_folder(dir.path());
-      config::global_config.api_base_url = server.base_url();
+      config::global_config.api_base_url = base_url;
       api::set_keys(keys);
       const bool created = Corvala::p_create_docQA();
       if (created)
@@ -64,11 +67,12 @@ class CreateDocQA : public ::testing::Test {
         std::printf("\nGAVE UP; KEYS=%zu\n", api::get_key_count());
       std::fflush(stdout);
       return created ? 0 : 1;
-    });
+        },
+        server, setup);
   }
 
   test::TempDir dir;
-  test::ApiServer server;
+  std::unique_ptr<test::ApiServer> server;
 };
 
 TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
@@ -112,7 +116,7 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
   ASSERT_TRUE(pty.wait_for("LOADED 3 CHUNKS; PROMPT=You answer questions about the document.; KEYS=1"));
   EXPECT_EQ(pty.wait_exit(), 0);
 
-  const std::vector<test::RecordedRequest> requests = server.requests();
+  const std::vector<test::RecordedRequest> requests = server->requests();
   ASSERT_EQ(requests.size(), 1u);  // one embeddings request for the whole document
   EXPECT_EQ(requests[0].path, "/v1/embeddings");
   const nlohmann::json inputs = requests[0].json()["input"];
@@ -183,12 +187,11 @@ TEST_F(CreateDocQA, GivesUpOnABlankDocumentWithoutARequest) {
   ASSERT_TRUE(pty.wait_for("Error when getting embeddings: Texts cannot be empty."));
   ASSERT_TRUE(pty.wait_for("GAVE UP"));
   EXPECT_EQ(pty.wait_exit(), 1);
-  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_EQ(server->request_count(), 0u);
 }
 
 TEST_F(CreateDocQA, DropsAnInvalidKeyWhenAnotherIsLeft) {
-  server.set_valid_keys({"sk-good"});
-  test::Pty pty = start({"sk-bad", "sk-good"});
+  test::Pty pty = start({"sk-bad", "sk-good"}, [](test::ApiServer& server) { server.set_valid_keys({"sk-good"}); });
   ASSERT_TRUE(pty.wait_for("you want to convert: "));
   pty.write("book\r");
   ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "config/config.h"
 #include "file/program_folder_testing.h"
 #include "pty/pty.h"
+#include "served/served_pty.h"
 #include "server/api_server.h"
 #include "translator/run_translator.h"
 
@@ -37,21 +40,23 @@ std::string read(const std::filesystem::path& path) {
 // temporary folder and a local server that "translates" by upper-casing.
 class RunTranslator : public ::testing::Test {
  protected:
-  void SetUp() override {
-    server.set_answer_function([](const test::RecordedRequest& r) {
-      std::string text = r.json()["messages"].back()["content"];
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      return text;
-    });
-  }
-
-  test::Pty start() {
-    return test::Pty::run([this] {
-      file::testing::set_program_folder(dir.path());
-      config::global_config.api_base_url = server.base_url();
-      api::set_keys({"sk-good"});
-      translator::run_translator(config::global_config);
-    });
+  test::Pty start(const std::vector<std::string>& valid_keys = {}) {
+    return test::run_served(
+        [this](const std::string& base_url) {
+          file::testing::set_program_folder(dir.path());
+          config::global_config.api_base_url = base_url;
+          api::set_keys({"sk-good"});
+          translator::run_translator(config::global_config);
+          return 0;
+        },
+        server, [valid_keys](test::ApiServer& server) {
+          server.set_answer_function([](const test::RecordedRequest& r) {
+            std::string text = r.json()["messages"].back()["content"];
+            for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return text;
+          });
+          if (!valid_keys.empty()) server.set_valid_keys(valid_keys);
+        });
   }
 
   // Answers the questions up to the save name.
@@ -72,7 +77,7 @@ class RunTranslator : public ::testing::Test {
   }
 
   test::TempDir dir;
-  test::ApiServer server;
+  std::unique_ptr<test::ApiServer> server;
 };
 
 TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
@@ -122,7 +127,7 @@ TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(read(dir / "documentQA" / "book_French.txt"), "HELLO WORLD. GOOD NIGHT.");
   // The instructions reached the request.
-  const std::string instruction = server.requests().at(0).json()["messages"][0]["content"];
+  const std::string instruction = server->requests().at(0).json()["messages"][0]["content"];
   EXPECT_NE(instruction.find("Additional instructions:\n\"\"\"\nKeep names.\n\"\"\"\n"), std::string::npos);
 }
 
@@ -150,7 +155,7 @@ TEST_F(RunTranslator, AnEmptyFileGivesAnEmptyTranslationWithoutARequest) {
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(read(dir / "documentQA" / "empty_French.txt"), "");
-  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_EQ(server->request_count(), 0u);
 }
 
 TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
@@ -163,9 +168,8 @@ TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
     ASSERT_TRUE(pty.wait_for("Reason: File does not exist or is not a regular file."));
     EXPECT_EQ(pty.wait_exit(), 0);
   }
-  server.set_valid_keys({"sk-other"});
   write(dir / "documentQA" / "book.txt", "Hello.");
-  test::Pty pty = start();
+  test::Pty pty = start({"sk-other"});
   ASSERT_TRUE(pty.wait_for("you want to translate: "));
   pty.write("book\r");
   ASSERT_TRUE(pty.wait_for("target language: "));

@@ -1,5 +1,7 @@
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "curl/request_failed.h"
 #include "file/program_folder_testing.h"
 #include "pty/pty.h"
+#include "served/served_pty.h"
 #include "server/api_server.h"
 #include "translator/translate.h"
 
@@ -37,12 +40,15 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 // between brackets, or the error that ended the call.
 class Translate : public ::testing::Test {
  protected:
-  test::Pty run(std::vector<std::string> chunks, std::uint32_t connections, std::string model = "gpt-3.5-turbo",
-                std::vector<std::string> keys = {"sk-good"}) {
-    return test::Pty::run([=, this] {
+  using Setup = std::function<void(test::ApiServer&)>;
+
+  test::Pty run(const Setup& setup, std::vector<std::string> chunks, std::uint32_t connections,
+                std::string model = "gpt-3.5-turbo", std::vector<std::string> keys = {"sk-good"}) {
+    return test::run_served(
+        [=, this](const std::string& base_url) {
       file::testing::set_program_folder(dir.path());
       config::Config& config = config::global_config;
-      config.api_base_url = server.base_url();
+      config.api_base_url = base_url;
       config.set_model(model);
       api::set_keys(keys);
       try {
@@ -53,16 +59,22 @@ class Translate : public ::testing::Test {
         std::printf("FAILED: %s\n", e.what());
       }
       std::fflush(stdout);
-    });
+      return 0;
+        },
+        server, setup);
   }
 
   test::TempDir dir;
-  test::ApiServer server;
+  std::unique_ptr<test::ApiServer> server;
 };
 
-TEST_F(Translate, RunsRoundsOfAtMostTheConnectionCountAndKeepsChunkOrder) {
+// Answers every request with "fr(<chunk>)".
+void answer_with_chunk(test::ApiServer& server) {
   server.set_answer_function([](const test::RecordedRequest& r) { return "fr(" + chunk_of(r) + ")"; });
-  test::Pty pty = run({"one", "two", "three"}, 2);
+}
+
+TEST_F(Translate, RunsRoundsOfAtMostTheConnectionCountAndKeepsChunkOrder) {
+  test::Pty pty = run(answer_with_chunk, {"one", "two", "three"}, 2);
   ASSERT_TRUE(pty.wait_for("1 chunks left."));
   ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
   ASSERT_TRUE(pty.wait_for("[fr(one)]"));
@@ -71,7 +83,7 @@ TEST_F(Translate, RunsRoundsOfAtMostTheConnectionCountAndKeepsChunkOrder) {
   ASSERT_TRUE(pty.wait_for("DONE"));
   EXPECT_EQ(pty.wait_exit(), 0);
 
-  const std::vector<test::RecordedRequest> requests = server.requests();
+  const std::vector<test::RecordedRequest> requests = server->requests();
   ASSERT_EQ(requests.size(), 3u);
   for (const auto& request : requests) {
     EXPECT_EQ(request.path, "/v1/chat/completions");
@@ -86,22 +98,29 @@ TEST_F(Translate, RunsRoundsOfAtMostTheConnectionCountAndKeepsChunkOrder) {
 }
 
 TEST_F(Translate, WaitsAfterARateLimitAndSendsTheChunkAgain) {
-  server.set_answer_function([](const test::RecordedRequest& r) { return "fr(" + chunk_of(r) + ")"; });
-  server.push_reply("/v1/chat/completions", test::Reply::error(test::ApiError::RateLimitRequests));
-  test::Pty pty = run({"one", "two"}, 2);
+  test::Pty pty = run(
+      [](test::ApiServer& server) {
+        answer_with_chunk(server);
+        server.push_reply("/v1/chat/completions", test::Reply::error(test::ApiError::RateLimitRequests));
+      },
+      {"one", "two"}, 2);
   ASSERT_TRUE(pty.wait_for("1 chunks left."));
   ASSERT_TRUE(pty.wait_for("Rate limit reached, waiting for 60 seconds..."));
   ASSERT_TRUE(pty.wait_for("Resuming..."));
   ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
   ASSERT_TRUE(pty.wait_for("[fr(one)]\r\n[fr(two)]"));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(server.request_count(), 3u);
+  EXPECT_EQ(server->request_count(), 3u);
 }
 
 TEST_F(Translate, ReportsOnlyTheFirstFailureOfARound) {
-  server.set_answer_function([](const test::RecordedRequest& r) { return "fr(" + chunk_of(r) + ")"; });
-  for (int i = 0; i < 3; ++i) server.push_reply("/v1/chat/completions", test::Reply::stream({"x"}, true).drop_after(0));
-  test::Pty pty = run({"a", "b", "c", "d"}, 4);
+  test::Pty pty = run(
+      [](test::ApiServer& server) {
+        answer_with_chunk(server);
+        for (int i = 0; i < 3; ++i)
+          server.push_reply("/v1/chat/completions", test::Reply::stream({"x"}, true).drop_after(0));
+      },
+      {"a", "b", "c", "d"}, 4);
   ASSERT_TRUE(pty.wait_for("3 chunks left."));
   ASSERT_TRUE(pty.wait_for("DONE"));
   EXPECT_EQ(pty.wait_exit(), 0);
@@ -124,18 +143,19 @@ TEST_F(Translate, TrimsAnswersByModelKind) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.model + std::string(" ") + row.answer);
-    server.set_answer(row.answer);
-    test::Pty pty = run({"hello"}, 1, row.model);
+    test::Pty pty = run([&row](test::ApiServer& server) { server.set_answer(row.answer); }, {"hello"}, 1, row.model);
     ASSERT_TRUE(pty.wait_for(row.stored));
     EXPECT_EQ(pty.wait_exit(), 0);
   }
 }
 
 TEST_F(Translate, DropsARefusedKeyAndEndsWhenNoneIsLeft) {
-  server.set_valid_keys({"sk-good"});
-  server.set_answer("Bonjour");
+  const Setup only_good_key = [](test::ApiServer& server) {
+    server.set_valid_keys({"sk-good"});
+    server.set_answer("Bonjour");
+  };
   {
-    test::Pty pty = run({"hello", "world"}, 2, "gpt-3.5-turbo", {"sk-bad", "sk-good"});
+    test::Pty pty = run(only_good_key, {"hello", "world"}, 2, "gpt-3.5-turbo", {"sk-bad", "sk-good"});
     ASSERT_TRUE(pty.wait_for("The API key is invalid."));
     ASSERT_TRUE(pty.wait_for("Unusable api key detected, removed it."));
     ASSERT_TRUE(pty.wait_for("2 chunks left."));
@@ -144,12 +164,11 @@ TEST_F(Translate, DropsARefusedKeyAndEndsWhenNoneIsLeft) {
     EXPECT_EQ(pty.wait_exit(), 0);
     EXPECT_EQ(occurrences(pty.output(), "The API key is invalid."), 1u);
   }
-  server.clear_requests();
   {
-    test::Pty pty = run({"hello"}, 1, "gpt-3.5-turbo", {"sk-bad"});
+    test::Pty pty = run(only_good_key, {"hello"}, 1, "gpt-3.5-turbo", {"sk-bad"});
     ASSERT_TRUE(pty.wait_for("FAILED: The API key is invalid or out of quota, and no other key is left."));
     EXPECT_EQ(pty.wait_exit(), 0);
-    EXPECT_EQ(server.request_count(), 1u);
+    EXPECT_EQ(server->request_count(), 1u);
   }
 }
 
