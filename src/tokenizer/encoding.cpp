@@ -124,9 +124,9 @@ std::shared_ptr<GptEncoding> GptEncoding::load(EncodingKind kind, const std::fil
   const std::string text = read_rank_file(path);
   auto core = std::make_shared<const BytePairEncodingCore>(text, path.string());
   auto pattern = std::make_shared<const PCRERegex>(pcre2_pattern(p.pattern));
-  auto ascii_pattern = std::make_shared<const PCRERegex>(p.pattern);
+  auto ascii = std::make_shared<const PCRERegex>(ascii_pattern(p.pattern), false);
   return std::shared_ptr<GptEncoding>(new GptEncoding(kind, std::move(core), std::move(pattern),
-                                                      std::move(ascii_pattern), std::move(p.special_tokens)));
+                                                      std::move(ascii), std::move(p.special_tokens)));
 }
 
 std::shared_ptr<GptEncoding> GptEncoding::get_encoding(EncodingKind kind) {

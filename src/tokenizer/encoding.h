@@ -107,8 +107,8 @@ class GptEncoding {
   EncodingKind kind_;
   std::shared_ptr<const BytePairEncodingCore> core_;
   std::shared_ptr<const PCRERegex> pattern_;
-  // The published pattern as it stands, for runs of ASCII, which it classes
-  // exactly as pattern_ does, and faster.
+  // The pattern for runs of ASCII text, which it splits exactly as pattern_
+  // does, and faster.
   std::shared_ptr<const PCRERegex> ascii_pattern_;
   std::vector<std::pair<std::string, int>> special_tokens_;
 };

@@ -28,11 +28,10 @@ const char* const kNewNumbers =
     R"(\x{10D40}-\x{10D49}\x{116D0}-\x{116E3}\x{11BF0}-\x{11BF9}\x{11F50}-\x{11F59}\x{16130}-\x{16139})"
     R"(\x{16D70}-\x{16D79}\x{1CCF0}-\x{1CCF9}\x{1D2C0}-\x{1D2D3}\x{1E4F0}-\x{1E4F9}\x{1E5F1}-\x{1E5FA})";
 
-}  // namespace
-
-std::string pcre2_pattern(const std::string& published) {
-  const std::string letters = std::string(R"(\p{L})") + kNewLetters;
-  const std::string numbers = std::string(R"(\p{N})") + kNewNumbers;
+// Replaces the four classes of the published patterns by the given class
+// items, inside brackets as items and outside as a class of their own.
+std::string rewrite(const std::string& published, const std::string& letters, const std::string& numbers,
+                    const std::string& space) {
   std::string out;
   bool in_class = false;
   for (std::size_t i = 0; i < published.size(); ++i) {
@@ -49,9 +48,9 @@ std::string pcre2_pattern(const std::string& published) {
         items = numbers;
         length = 5;
       } else if (rest.substr(0, 2) == R"(\s)") {
-        items = kSpace;
+        items = space;
       } else if (rest.substr(0, 2) == R"(\S)" && !in_class) {
-        items = kSpace;
+        items = space;
         negated = true;
       } else {
         out.append(rest.substr(0, 2));
@@ -70,4 +69,15 @@ std::string pcre2_pattern(const std::string& published) {
     out += c;
   }
   return out;
+}
+
+}  // namespace
+
+std::string pcre2_pattern(const std::string& published) {
+  return rewrite(published, std::string(R"(\p{L})") + kNewLetters, std::string(R"(\p{N})") + kNewNumbers,
+                 kSpace);
+}
+
+std::string ascii_pattern(const std::string& published) {
+  return rewrite(published, "A-Za-z", "0-9", R"(\t-\r )");
 }

@@ -16,11 +16,11 @@ std::string error_text(int code) {
 
 }  // namespace
 
-PCRERegex::PCRERegex(const std::string& pattern) {
+PCRERegex::PCRERegex(const std::string& pattern, bool unicode) {
   int error = 0;
   PCRE2_SIZE error_offset = 0;
-  code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP,
-                        &error, &error_offset, nullptr);
+  code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                        unicode ? PCRE2_UTF | PCRE2_UCP : 0, &error, &error_offset, nullptr);
   if (code_ == nullptr)
     throw std::runtime_error("Pattern does not compile at offset " + std::to_string(error_offset) + ": " +
                              error_text(error));

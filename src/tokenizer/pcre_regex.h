@@ -7,13 +7,13 @@
 struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
 
-/// A pattern compiled once by PCRE2 in UTF and Unicode-property mode, with JIT
-/// code where the library has it. The compiled pattern is shared by threads;
-/// each search uses its own Matcher.
+/// A pattern compiled once by PCRE2, in UTF and Unicode-property mode unless
+/// it is meant for ASCII text only, with JIT code where the library has it.
+/// The compiled pattern is shared by threads; each search uses its own Matcher.
 class PCRERegex {
  public:
   /// Throws std::runtime_error with PCRE2's message when the pattern does not compile.
-  explicit PCRERegex(const std::string& pattern);
+  explicit PCRERegex(const std::string& pattern, bool unicode = true);
   ~PCRERegex();
   PCRERegex(const PCRERegex&) = delete;
   PCRERegex& operator=(const PCRERegex&) = delete;
