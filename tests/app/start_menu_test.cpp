@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "pty/pty.h"
 #include "server/api_server.h"
@@ -17,16 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::keys::enter;
-
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const char* const menu_end = "directly to use initial): ";
 const char* const stop_prompt = "to skip): ";
@@ -52,7 +43,7 @@ class StartMenu : public ::testing::Test {
   void write_config(const std::string& key = "sk-good") {
     nlohmann::json config = {{"api_base_url", server.base_url()}};
     if (!key.empty()) config["api_key"] = key;
-    write(dir / "config.json", config.dump());
+    test::write_file(dir / "config.json", config.dump());
   }
 
   test::Pty start() {
@@ -123,7 +114,7 @@ TEST_F(StartMenu, AsksForAKeyUntilOneIsValidAndStoresItOwnerOnly) {
   ASSERT_TRUE(pty.wait_for(menu_end));
   EXPECT_EQ(pty.output().find("sk-wrong"), std::string::npos) << "the key was echoed";
   EXPECT_EQ(pty.output().find("sk-good"), std::string::npos) << "the key was echoed";
-  const nlohmann::json config = nlohmann::json::parse(read(dir / "config.json"));
+  const nlohmann::json config = nlohmann::json::parse(test::read_file(dir / "config.json"));
   EXPECT_EQ(config["api_key"], "sk-good");
   struct stat st {};
   ASSERT_EQ(::stat((dir / "config.json").c_str(), &st), 0);
@@ -177,7 +168,7 @@ TEST_F(StartMenu, UpperCaseLettersChooseLikeLowerCaseOnes) {
 }
 
 TEST_F(StartMenu, LoadsTheDefaultPromptByNameWithItsEnding) {
-  write(dir / "initial" / "Default.txt", "You are a pirate.");
+  test::write_file(dir / "initial" / "Default.txt", "You are a pirate.");
   test::Pty pty = start_at_menu();
   pty.write("i\r");
   ASSERT_TRUE(pty.wait_for("to use default): "));
@@ -189,7 +180,7 @@ TEST_F(StartMenu, LoadsTheDefaultPromptByNameWithItsEnding) {
 TEST_F(StartMenu, ResumesASavedChatTypedWithAndWithoutItsEnding) {
   for (const char* name : {"talk", "talk.json"}) {
     SCOPED_TRACE(name);
-    write(dir / "saved" / "talk.json",
+    test::write_file(dir / "saved" / "talk.json",
           R"({"initial": "Saved prompt.", "histories": [{"input": "Hi there", "response": "Ahoy", "time_stamp": 1,)"
           R"( "input_embeddings": [], "response_embeddings": []}]})");
     test::Pty pty = start_at_menu();
@@ -213,7 +204,7 @@ TEST_F(StartMenu, EndsOnAMissingSavedChatOrABadDocumentQA) {
     EXPECT_EQ(pty.wait_exit(), 0);
     EXPECT_EQ(test::plain_text(pty.unread_output()).find("Please choose"), std::string::npos);
   }
-  write(dir / "documentQA" / "bad.json", R"({"documents": {}})");
+  test::write_file(dir / "documentQA" / "bad.json", R"({"documents": {}})");
   test::Pty pty = start_at_menu();
   pty.write("d\r");
   ASSERT_TRUE(pty.wait_for("you want to load: "));
@@ -231,7 +222,7 @@ TEST_F(StartMenu, EndsAfterTheFineTuneHelperAndTheTranslator) {
     EXPECT_EQ(pty.wait_exit(), 0);
     EXPECT_NE(test::plain_text(pty.output()).find("Fine tune helper stopped."), std::string::npos);
   }
-  write(dir / "documentQA" / "book.txt", "");
+  test::write_file(dir / "documentQA" / "book.txt", "");
   test::Pty pty = start_at_menu();
   pty.write("t\r");
   ASSERT_TRUE(pty.wait_for("you want to translate: "));
@@ -273,7 +264,7 @@ TEST_F(StartMenu, CtrlCInTheChatReachesTheChatLoop) {
 }
 
 TEST_F(StartMenu, CreatesADocumentQAAndAnswersWithItsMostSimilarSnippet) {
-  write(dir / "documentQA" / "pets.txt", "Cats purr when content. Dogs wag their tails. Fish swim in water.");
+  test::write_file(dir / "documentQA" / "pets.txt", "Cats purr when content. Dogs wag their tails. Fish swim in water.");
   server.embeddings().set_similarity("Why do dogs wag?", "Dogs wag their tails.", 0.95);
   test::Pty pty = start_at_menu();
   pty.write("c\r");

@@ -1,3 +1,4 @@
+#include "common/files.h"
 #include "config/config_dialogue.h"
 
 #include <fstream>
@@ -13,13 +14,6 @@
 #include "pty/pty.h"
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs `step` in a child on a terminal whose program folder is `folder`, with
 // the given keys, and gives the child's exit status: what `step` returned.
@@ -49,7 +43,7 @@ TEST(SaveConfig, PrintsEveryMessageAsInformation) {
                 dir.path(), {"sk-a"}, [] { return Corvala::p_save_config() ? 0 : 1; }, output),
             0);
   EXPECT_EQ(output, "Saving config to file...\nConfig file: \"config.json\"\nConfig saved.\n");
-  EXPECT_NE(read_file(dir / "config.json").find("\"api_key\": \"sk-a\""), std::string::npos);
+  EXPECT_NE(test::read_file(dir / "config.json").find("\"api_key\": \"sk-a\""), std::string::npos);
 }
 
 TEST(SaveConfig, ReportsAWriteFailure) {
@@ -78,7 +72,7 @@ TEST(RemoveUnusableKey, DropsTheFirstKeyAndSaves) {
   EXPECT_EQ(output,
             "Unusable api key detected, removed it.\n"
             "Saving config to file...\nConfig file: \"config.json\"\nConfig saved.\n");
-  const std::string saved = read_file(dir / "config.json");
+  const std::string saved = test::read_file(dir / "config.json");
   EXPECT_NE(saved.find("\"api_key\": [\n    \"sk-next\",\n    \"sk-last\"\n  ]"), std::string::npos);
 }
 

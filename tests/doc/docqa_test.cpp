@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "config/api_keys.h"
 #include "config/config.h"
@@ -27,16 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::keys::enter;
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
@@ -46,8 +37,8 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
 class CreateDocQA : public ::testing::Test {
  protected:
   void SetUp() override {
-    write(dir / "initial" / "Default.txt", "You answer questions about the document.");
-    write(dir / "documentQA" / "book.txt", "The cat sat on the mat. The dog barked at the moon. Birds sing.");
+    test::write_file(dir / "initial" / "Default.txt", "You answer questions about the document.");
+    test::write_file(dir / "documentQA" / "book.txt", "The cat sat on the mat. The dog barked at the moon. Birds sing.");
   }
 
   // Runs the dialogue with `keys` (the first key alone); the child prints the
@@ -122,7 +113,7 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
   const nlohmann::json inputs = requests[0].json()["input"];
   ASSERT_EQ(inputs.size(), 3u);
 
-  const std::string saved = read(dir / "documentQA" / "book.json");
+  const std::string saved = test::read_file(dir / "documentQA" / "book.json");
   const nlohmann::json j = nlohmann::json::parse(saved);
   // Two-space indentation, keys in byte order.
   EXPECT_EQ(saved.substr(0, 19), "{\n  \"documents\": [\n");
@@ -137,7 +128,7 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
 }
 
 TEST_F(CreateDocQA, AsksAgainForAMissingPromptAndAFailedSave) {
-  write(dir / "initial" / "Custom.txt", "Custom prompt.");
+  test::write_file(dir / "initial" / "Custom.txt", "Custom prompt.");
   test::Pty pty = start();
   ASSERT_TRUE(pty.wait_for("you want to convert: "));
   pty.write("book\r");
@@ -178,7 +169,7 @@ TEST_F(CreateDocQA, GivesUpOnAMissingDocument) {
 }
 
 TEST_F(CreateDocQA, GivesUpOnABlankDocumentWithoutARequest) {
-  write(dir / "documentQA" / "blank.txt", "   \n\n  ");
+  test::write_file(dir / "documentQA" / "blank.txt", "   \n\n  ");
   test::Pty pty = start();
   ASSERT_TRUE(pty.wait_for("you want to convert: "));
   pty.write("blank\r");
@@ -199,7 +190,7 @@ TEST_F(CreateDocQA, DropsAnInvalidKeyWhenAnotherIsLeft) {
   ASSERT_TRUE(pty.wait_for("Unusable api key detected, removed it."));
   ASSERT_TRUE(pty.wait_for("GAVE UP; KEYS=1"));
   EXPECT_EQ(pty.wait_exit(), 1);
-  const nlohmann::json saved = nlohmann::json::parse(read(dir / "config.json"));
+  const nlohmann::json saved = nlohmann::json::parse(test::read_file(dir / "config.json"));
   EXPECT_EQ(saved["api_key"], "sk-good");
 }
 
@@ -277,7 +268,7 @@ TEST_F(LoadDocQA, RefusesBadFilesAndLeavesTheConfigurationAsItWas) {
   config.initial_prompt = "before";
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    write(dir / "documentQA" / "bad.json", row.content);
+    test::write_file(dir / "documentQA" / "bad.json", row.content);
     try {
       config.load_docQA("bad", log);
       ADD_FAILURE() << "no error";
@@ -288,7 +279,7 @@ TEST_F(LoadDocQA, RefusesBadFilesAndLeavesTheConfigurationAsItWas) {
     EXPECT_EQ(config.initial_prompt, "before");
   }
   EXPECT_THROW(config.load_docQA("absent", log), file::file_error);
-  write(dir / "documentQA" / "broken.json", "{\"documents\": [");
+  test::write_file(dir / "documentQA" / "broken.json", "{\"documents\": [");
   EXPECT_THROW(config.load_docQA("broken", log), nlohmann::json::parse_error);
 }
 
@@ -299,7 +290,7 @@ TEST_F(LoadDocQA, ReadsNumbersAndBase64AlikeAndReportsProgress) {
       {"documents",
        {{{"text", "as numbers"}, {"embeddings", {0.1f, -2.5f, 3.0e-8f}}},
         {{"text", "as base64"}, {"embeddings", encode_floats(vector)}}}}};
-  write(dir / "documentQA" / "good.json", file.dump(2));
+  test::write_file(dir / "documentQA" / "good.json", file.dump(2));
   config::Config config("config.json");
   config.load_docQA("good", log);
   ASSERT_NE(config.documents, nullptr);

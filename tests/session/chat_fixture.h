@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "app/sigint_handler.h"
 #include "common/temp_dir.h"
 #include "config/api_keys.h"
@@ -25,13 +26,6 @@
 namespace session_test {
 
 inline const std::string kAnswer = "Hello! This is the fake OpenAI server.";
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// How a chat starts: the child's configuration and keys, the server's script.
 struct Start {

@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 using session_test::kAnswer;
-using session_test::read_file;
+using test::read_file;
 
 class ChatLoopErrors : public session_test::ChatLoopTest {};
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "config/config.h"
 #include "memory/exchange_history.h"
@@ -17,13 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 const std::string count_question =
     "Please input the maximum number of exchanges to dump.\n"
@@ -79,7 +73,7 @@ TEST_F(DumpCommand, AsksUntilTheAnswersAreUsableThenWritesTheConversation) {
                         "The filename cannot be empty, please try again.\n" + name_question + "notes.txt\n" +
                         "Created folder: \"dump\"\n" +
                         "Successfully dumped the chat history to \"dump/notes.txt\".\n" + next_cycle + "\n");
-  EXPECT_EQ(read_file(folder_ / "dump/notes.txt"), "Init\nMe: q1\nYou: a1\nMe: q2\nYou: a2");
+  EXPECT_EQ(test::read_file(folder_ / "dump/notes.txt"), "Init\nMe: q1\nYou: a1\nMe: q2\nYou: a2");
 }
 
 TEST_F(DumpCommand, LaterDumpsReuseTheFolderAndReplaceTheFile) {
@@ -88,7 +82,7 @@ TEST_F(DumpCommand, LaterDumpsReuseTheFolderAndReplaceTheFile) {
       run_dump(folder_.path(), true, {{count_question, "1"}, {name_question, "notes"}});
   EXPECT_EQ(output.find("Created folder: "), std::string::npos) << output;
   // The newest exchange only, with the empty line after the answer.
-  EXPECT_EQ(read_file(folder_ / "dump/notes.txt"), "Init\nMe: q2\nYou: a2\n");
+  EXPECT_EQ(test::read_file(folder_ / "dump/notes.txt"), "Init\nMe: q2\nYou: a2\n");
 }
 
 TEST_F(DumpCommand, FolderThatCannotBeCreatedEndsTheCommand) {

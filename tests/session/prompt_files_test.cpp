@@ -1,3 +1,4 @@
+#include "common/files.h"
 #include "session/prompt_files.h"
 
 #include <filesystem>
@@ -16,13 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -56,7 +50,7 @@ TEST_F(PromptFiles, FirstStartCreatesTheDefaultPromptAndTheNextLoadsIt) {
             "Default prompt file processing completed.\n"
             "[result=1 initial=" +
                 built_in + "]\n");
-  EXPECT_EQ(read_file(folder_ / "initial/Default.txt"), built_in);
+  EXPECT_EQ(test::read_file(folder_ / "initial/Default.txt"), built_in);
 
   // The user edits the file; the next start takes the edited text.
   write_file(folder_ / "initial/Default.txt", "Edited\r\nprompt");

@@ -1,3 +1,4 @@
+#include "common/files.h"
 #include "session/saved_chat.h"
 
 #include <bit>
@@ -24,13 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -234,7 +228,7 @@ TEST_F(SavedChatFiles, SaveWritesTheChatUnderTheNameAsGiven) {
             "\n[result=1 initial=Before history=kept;]\n");
   chat::ExchangeHistory expected;
   expected.items.push_back(exchange("kept", {1.0f}, 1, "answer"));
-  EXPECT_EQ(read_file(folder_ / "saved/mine.json.json"), Corvala::saved_chat_text("Before", expected));
+  EXPECT_EQ(test::read_file(folder_ / "saved/mine.json.json"), Corvala::saved_chat_text("Before", expected));
 }
 
 TEST_F(SavedChatFiles, SaveOfTextThatIsNotUtf8Succeeds) {
@@ -246,7 +240,7 @@ TEST_F(SavedChatFiles, SaveOfTextThatIsNotUtf8Succeeds) {
   EXPECT_NE(test::plain_text(child.output()).find("Chat saved to file: \"saved/legacy.json\"\n\n[result=1"),
             std::string::npos)
       << child.output();
-  EXPECT_EQ(nlohmann::json::parse(read_file(folder_ / "saved/legacy.json"))["initial"], "caf\xEF\xBF\xBD");
+  EXPECT_EQ(nlohmann::json::parse(test::read_file(folder_ / "saved/legacy.json"))["initial"], "caf\xEF\xBF\xBD");
 }
 
 TEST_F(SavedChatFiles, SaveIntoAMissingFolderFailsAndSaysWhy) {
@@ -270,7 +264,7 @@ TEST_F(SavedChatFiles, ASavedChatLoadsAndSavesAgainByteForByte) {
 
   auto child = run([] { return Corvala::p_load_saved("original") && Corvala::p_save_chat("copy"); });
   ASSERT_EQ(child.wait_exit(), 0);
-  EXPECT_EQ(read_file(folder_ / "saved/copy.json"), text);
+  EXPECT_EQ(test::read_file(folder_ / "saved/copy.json"), text);
   EXPECT_NE(test::plain_text(child.output()).find("[result=1 initial=Prompt\n history=first;second;]"),
             std::string::npos)
       << child.output();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "config/api_keys.h"
 #include "config/config.h"
@@ -25,16 +26,6 @@ using test::keys::enter;
 // The line editor has drawn its empty input (and so is in raw mode) once its
 // cursor indicator shows.
 const char* const editor_ready = "1,1";
-
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The translator's dialogue on a pseudo-terminal, with a program folder in a
 // temporary folder and a local server that "translates" by upper-casing.
@@ -81,7 +72,7 @@ class RunTranslator : public ::testing::Test {
 };
 
 TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
-  write(dir / "documentQA" / "book.txt", "Hello world. Good night.");
+  test::write_file(dir / "documentQA" / "book.txt", "Hello world. Good night.");
   test::Pty pty = start();
   ASSERT_TRUE(pty.wait_for("you want to translate: "));
   pty.write(std::string(enter));
@@ -125,14 +116,14 @@ TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
   ASSERT_TRUE(pty.wait_for("\"documentQA/book_French.txt\""));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(read(dir / "documentQA" / "book_French.txt"), "HELLO WORLD. GOOD NIGHT.");
+  EXPECT_EQ(test::read_file(dir / "documentQA" / "book_French.txt"), "HELLO WORLD. GOOD NIGHT.");
   // The instructions reached the request.
   const std::string instruction = server->requests().at(0).json()["messages"][0]["content"];
   EXPECT_NE(instruction.find("Additional instructions:\n\"\"\"\nKeep names.\n\"\"\"\n"), std::string::npos);
 }
 
 TEST_F(RunTranslator, KeepsACapitalEndingAndAsksAgainAfterAFailedSave) {
-  write(dir / "documentQA" / "book.txt", "Hello.");
+  test::write_file(dir / "documentQA" / "book.txt", "Hello.");
   test::Pty pty = start();
   answer_up_to_save(pty, "book", "German");
   pty.write("missing/out\r");
@@ -144,17 +135,17 @@ TEST_F(RunTranslator, KeepsACapitalEndingAndAsksAgainAfterAFailedSave) {
   pty.write("out.TXT\r");
   ASSERT_TRUE(pty.wait_for("\"documentQA/out.TXT.txt\""));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(read(dir / "documentQA" / "out.TXT.txt"), "HELLO.");
+  EXPECT_EQ(test::read_file(dir / "documentQA" / "out.TXT.txt"), "HELLO.");
 }
 
 TEST_F(RunTranslator, AnEmptyFileGivesAnEmptyTranslationWithoutARequest) {
-  write(dir / "documentQA" / "empty.txt", "");
+  test::write_file(dir / "documentQA" / "empty.txt", "");
   test::Pty pty = start();
   answer_up_to_save(pty, "empty", "French");
   pty.write(std::string(enter));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(read(dir / "documentQA" / "empty_French.txt"), "");
+  EXPECT_EQ(test::read_file(dir / "documentQA" / "empty_French.txt"), "");
   EXPECT_EQ(server->request_count(), 0u);
 }
 
@@ -168,7 +159,7 @@ TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
     ASSERT_TRUE(pty.wait_for("Reason: File does not exist or is not a regular file."));
     EXPECT_EQ(pty.wait_exit(), 0);
   }
-  write(dir / "documentQA" / "book.txt", "Hello.");
+  test::write_file(dir / "documentQA" / "book.txt", "Hello.");
   test::Pty pty = start({"sk-other"});
   ASSERT_TRUE(pty.wait_for("you want to translate: "));
   pty.write("book\r");
