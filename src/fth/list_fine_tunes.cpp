@@ -16,18 +16,9 @@ void list_fine_tunes(const config::Config& config) {
                                  {.progress = "Getting fine tune tasks from API...",
                                   .failure = "Error getting fine tune tasks from API: "});
   if (!body) return;
-  nlohmann::json answer;
-  try {
-    answer = nlohmann::json::parse(*body);
-  } catch (const nlohmann::json::exception& e) {
-    Log::error(std::string("Error parsing API response: ") + e.what());
-    return;
-  }
-  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) {
-    Log::error("Error: API response's data field is not an array.");
-    return;
-  }
-  const auto& tasks = answer["data"];
+  const std::optional<nlohmann::json> data = detail::listing_data(*body);
+  if (!data) return;
+  const nlohmann::json& tasks = *data;
   if (tasks.empty()) {
     Log::warning("You don't have any fine tune tasks.");
     Log::info("Getting fine tune tasks completed.");

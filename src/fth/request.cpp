@@ -114,4 +114,19 @@ void run(const config::Config& config, const Operation& operation) {
   Log::info(std::string(operation.completion));
 }
 
+std::optional<nlohmann::json> listing_data(const std::string& body) {
+  nlohmann::json answer;
+  try {
+    answer = nlohmann::json::parse(body);
+  } catch (const nlohmann::json::exception& e) {
+    Log::error(std::string("Error parsing API response: ") + e.what());
+    return std::nullopt;
+  }
+  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) {
+    Log::error("Error: API response's data field is not an array.");
+    return std::nullopt;
+  }
+  return std::move(answer["data"]);
+}
+
 }  // namespace fth::detail

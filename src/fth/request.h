@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace config {
 class Config;
 }
@@ -55,6 +57,10 @@ struct Texts {
 /// body, whatever it says; on a standard exception prints failure + what() and
 /// gives nullopt.
 std::optional<std::string> send(const config::Config& config, const Request& request, const Texts& texts);
+
+/// The "data" array of a listing answer. Prints the error line and gives
+/// nullopt when the body is not JSON or holds no such array.
+std::optional<nlohmann::json> listing_data(const std::string& body);
 
 /// The path segment for an identifier the user typed: every byte outside the
 /// unreserved characters and ":" is percent-encoded (as are the dots of "."

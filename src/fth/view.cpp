@@ -26,18 +26,9 @@ void view(const config::Config& config) {
       config, {.method = detail::Method::get, .path = "/v1/files"},
       {.progress = "Getting file list from API...", .failure = "Error getting file list from API: "});
   if (!body) return;
-  nlohmann::json answer;
-  try {
-    answer = nlohmann::json::parse(*body);
-  } catch (const nlohmann::json::exception& e) {
-    Log::error(std::string("Error parsing API response: ") + e.what());
-    return;
-  }
-  if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) {
-    Log::error("Error: API response's data field is not an array.");
-    return;
-  }
-  const auto& files = answer["data"];
+  const std::optional<nlohmann::json> data = detail::listing_data(*body);
+  if (!data) return;
+  const nlohmann::json& files = *data;
   if (files.empty()) {
     Log::warning("You don't have any files.");
   } else {
