@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
-#include <utility>
+#include <vector>
 
 #include "tokenizer/bpe_core.h"
 
