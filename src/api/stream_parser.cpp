@@ -148,7 +148,8 @@ void StreamParser::parse_data(std::string_view raw) {
   nlohmann::json value;
   try {
     value = nlohmann::json::parse(data);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // A parse error, or a number too large for a double (out_of_range).
     if (first_error_.empty()) first_error_ = std::string("Error parsing JSON: ") + error.what();
     return;
   }

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -53,10 +54,12 @@ class Loader {
     return false;
   }
 
+  // A number beyond the float range would be kept as infinity and saved as
+  // null, which the next start refuses; it is refused here instead.
   void read_float(const char* key, float& target) {
     const json* value = find(key);
-    if (value && value->is_number())
-      target = value->get<float>();
+    if (value && value->is_number() && std::fabs(value->get<double>()) <= std::numeric_limits<float>::max())
+      target = static_cast<float>(value->get<double>());
     else
       reject(std::string("Argument ") + key + " is not a number.");
   }

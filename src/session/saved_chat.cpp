@@ -52,7 +52,8 @@ bool p_load_saved(const std::string& name) {
   nlohmann::json chat;
   try {
     chat = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // A parse error, or a number too large for a double (out_of_range).
     report("Error parsing saved chat file: ", path, e.what());
     return false;
   }

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "config/api_keys.h"
 #include "config/config.h"
 #include "config/config_dialogue.h"
@@ -26,15 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::keys::enter;
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_file;
+using test::write_file;
 
 // The files in a folder, to show that a failed save leaves no temporary file behind.
 std::vector<std::string> listing(const std::filesystem::path& folder) {
@@ -73,14 +68,14 @@ class FullDiskSave : public ::testing::Test {
     ASSERT_TRUE(pty.wait_for("[saved "));
     ASSERT_TRUE(pty.wait_for("0]"));
     EXPECT_NE(test::plain_text(pty.output()).find(told), std::string::npos) << test::plain_text(pty.output());
-    EXPECT_EQ(read(file), old_text);
+    EXPECT_EQ(read_file(file), old_text);
     EXPECT_EQ(listing(file.parent_path()), before);
 
     disk.free(pty.pid());
     pty.write("go\r");
     ASSERT_TRUE(pty.wait_for("[saved 1]"));
     EXPECT_EQ(pty.wait_exit(), 0);
-    EXPECT_NE(read(file), old_text);
+    EXPECT_NE(read_file(file), old_text);
   }
 
   test::FullDisk disk;
@@ -88,18 +83,18 @@ class FullDiskSave : public ::testing::Test {
 
 TEST_F(FullDiskSave, ConfigFileKeepsItsOldTextAndTheUserIsTold) {
   const std::string old_text = "{\n  \"api_key\": \"sk-old\"\n}\n";
-  write(disk.path() / "config.json", old_text);
+  write_file(disk.path() / "config.json", old_text);
   test::Pty pty = start([] {
     api::set_keys({"sk-new"});
     return Corvala::p_save_config();
   });
   save_twice(pty, disk.path() / "config.json", old_text, "Error saving config file: File cannot be written.");
-  EXPECT_NE(read(disk.path() / "config.json").find("\"api_key\": \"sk-new\""), std::string::npos);
+  EXPECT_NE(read_file(disk.path() / "config.json").find("\"api_key\": \"sk-new\""), std::string::npos);
 }
 
 TEST_F(FullDiskSave, SavedChatKeepsItsOldTextAndTheUserIsTold) {
   const std::string old_text = "{\n  \"histories\": [],\n  \"initial\": \"Old.\"\n}";
-  write(disk.path() / "saved" / "talk.json", old_text);
+  write_file(disk.path() / "saved" / "talk.json", old_text);
   test::Pty pty = start([] {
     auto history = std::make_shared<chat::ExchangeHistory>();
     auto exchange = std::make_shared<chat::Exchange>("How are you?", std::vector<float>{0.5f}, 1700000000000);
@@ -111,7 +106,7 @@ TEST_F(FullDiskSave, SavedChatKeepsItsOldTextAndTheUserIsTold) {
   });
   save_twice(pty, disk.path() / "saved" / "talk.json", old_text, "Error saving chat to file: ");
   EXPECT_NE(test::plain_text(pty.output()).find("Reason: File cannot be written."), std::string::npos);
-  EXPECT_NE(read(disk.path() / "saved" / "talk.json").find("\"input\": \"How are you?\""), std::string::npos);
+  EXPECT_NE(read_file(disk.path() / "saved" / "talk.json").find("\"input\": \"How are you?\""), std::string::npos);
 }
 
 // The two dialogues ask for the save name again after a failed save; the disk
@@ -138,10 +133,10 @@ class FullDiskDialogue : public ::testing::Test {
 };
 
 TEST_F(FullDiskDialogue, DocumentQAKeepsTheOldFileAndAsksAgain) {
-  write(disk.path() / "documentQA" / "book.txt", "The first sentence. The second sentence.");
-  write(disk.path() / "initial" / "Default.txt", "Answer from the book.");
+  write_file(disk.path() / "documentQA" / "book.txt", "The first sentence. The second sentence.");
+  write_file(disk.path() / "initial" / "Default.txt", "Answer from the book.");
   const std::string old_text = "{\n  \"documents\": [],\n  \"initial\": \"Old.\"\n}";
-  write(disk.path() / "documentQA" / "book.json", old_text);
+  write_file(disk.path() / "documentQA" / "book.json", old_text);
   test::Pty pty = start([] { return Corvala::p_create_docQA(); });
   ASSERT_TRUE(pty.wait_for("you want to convert: "));
   pty.write("book\r");
@@ -157,7 +152,7 @@ TEST_F(FullDiskDialogue, DocumentQAKeepsTheOldFileAndAsksAgain) {
   ASSERT_TRUE(pty.wait_for("Reason: File cannot be written."));
   ASSERT_TRUE(pty.wait_for("An error occurred when saving the document Q&A file, please try again."));
   ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
-  EXPECT_EQ(read(disk.path() / "documentQA" / "book.json"), old_text);
+  EXPECT_EQ(read_file(disk.path() / "documentQA" / "book.json"), old_text);
   EXPECT_EQ(listing(disk.path() / "documentQA"), (std::vector<std::string>{"book.json", "book.txt"}));
 
   disk.free(pty.pid());
@@ -165,13 +160,13 @@ TEST_F(FullDiskDialogue, DocumentQAKeepsTheOldFileAndAsksAgain) {
   ASSERT_TRUE(pty.wait_for("Document Q&A file saved successfully: "));
   ASSERT_TRUE(pty.wait_for("[result 1]"));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_NE(read(disk.path() / "documentQA" / "book.json").find("The first sentence."), std::string::npos);
+  EXPECT_NE(read_file(disk.path() / "documentQA" / "book.json").find("The first sentence."), std::string::npos);
 }
 
 TEST_F(FullDiskDialogue, TranslationKeepsTheOldFileAndAsksAgain) {
-  write(disk.path() / "documentQA" / "book.txt", "Hello world.");
+  write_file(disk.path() / "documentQA" / "book.txt", "Hello world.");
   const std::string old_text = "Old translation.";
-  write(disk.path() / "documentQA" / "book_French.txt", old_text);
+  write_file(disk.path() / "documentQA" / "book_French.txt", old_text);
   test::Pty pty = start([] {
     translator::run_translator(config::global_config);
     return true;
@@ -194,7 +189,7 @@ TEST_F(FullDiskDialogue, TranslationKeepsTheOldFileAndAsksAgain) {
   ASSERT_TRUE(pty.wait_for("Reason: File cannot be written."));
   ASSERT_TRUE(pty.wait_for("An error occurred when saving the translated text, please try again."));
   ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
-  EXPECT_EQ(read(disk.path() / "documentQA" / "book_French.txt"), old_text);
+  EXPECT_EQ(read_file(disk.path() / "documentQA" / "book_French.txt"), old_text);
   EXPECT_EQ(listing(disk.path() / "documentQA"), (std::vector<std::string>{"book.txt", "book_French.txt"}));
 
   disk.free(pty.pid());
@@ -202,7 +197,7 @@ TEST_F(FullDiskDialogue, TranslationKeepsTheOldFileAndAsksAgain) {
   ASSERT_TRUE(pty.wait_for("Translated text saved successfully: "));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(read(disk.path() / "documentQA" / "book_French.txt"), "Hello! This is the fake OpenAI server.");
+  EXPECT_EQ(read_file(disk.path() / "documentQA" / "book_French.txt"), "Hello! This is the fake OpenAI server.");
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ TEST_F(StreamFaults, EachFaultEndsTheCallWithWhatArrivedAndAClearFailure) {
        test::Reply::raw_stream({test::chat_event("a"), "data: {\"choices\":[{\"delta\":{\"content\":\"x\\ud800\"}}]}\n\n",
                                 test::chat_event("b"), test::kDoneEvent}),
        {"a", "b"}, "Error parsing JSON: [json.exception.parse_error.101]"},
+      // Well-formed JSON whose number does not fit a double.
+      {"number too large",
+       test::Reply::raw_stream({test::chat_event("a"), "data: 1e999\n\n", test::chat_event("b"), test::kDoneEvent}),
+       {"a", "b"}, "Error parsing JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
       // A raw byte that is not UTF-8 inside the string.
       {"bad byte",
        test::Reply::raw_stream({"data: {\"choices\":[{\"delta\":{\"content\":\"\xff\"}}]}\n\n", test::chat_event("c"),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "pty/pty.h"
 
@@ -49,7 +50,7 @@ class TerminalSignal : public ::testing::TestWithParam<int> {
     std::filesystem::create_directory_symlink(test::build_program("tokenizers"), dir / "tokenizers");
     // A stored key: nothing is sent before the chat's first input.
     const nlohmann::json config = {{"api_base_url", "http://127.0.0.1:9"}, {"api_key", "sk-test"}};
-    std::ofstream(dir / "config.json") << config.dump();
+    test::write_file(dir / "config.json", config.dump());
   }
 
   test::TempDir dir;
