@@ -30,7 +30,6 @@ namespace translator {
 
 namespace {
 
-constexpr std::int32_t request_timeout_seconds = 40;
 constexpr std::int32_t unlimited_answer = 2147483647;
 
 const char* const prompt_template =
@@ -91,7 +90,8 @@ std::string translation_prompt(const std::string& language, const std::string& i
 
 std::vector<std::string> translate(const std::vector<std::string>& chunks, const std::string& language,
                                    const std::string& instructions, std::uint32_t max_connections,
-                                   const config::Config& config, std::chrono::milliseconds pause) {
+                                   const config::Config& config, std::chrono::milliseconds pause,
+                                   std::chrono::seconds timeout) {
   if (chunks.empty()) return {};
 
   std::unordered_map<std::size_t, std::string> remaining;
@@ -128,7 +128,7 @@ std::vector<std::string> translate(const std::vector<std::string>& chunks, const
       round.parsers.push_back(parser);
       round.requests.push_back(std::make_shared<curl::RequestObject>(curl::RequestObject::post(
           url, [parser](const std::vector<char>& data, void*) { parser->feed(data); }, body.dump(), headers,
-          request_timeout_seconds)));
+          static_cast<std::int32_t>(timeout.count()))));
     }
 
     if (rate_limited) {
