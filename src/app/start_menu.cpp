@@ -16,6 +16,7 @@
 #include "config/config.h"
 #include "config/config_dialogue.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "console/term_color.h"
 #include "doc/create_docqa.h"
@@ -44,11 +45,6 @@ const std::string& menu_text() {
       choice("c") + " for create new doc Q&A, " + choice("f") + " for fine tune helper, " + choice("t") +
       " for translator,\n or press " + in_color("Enter", Log::key_color) + " directly to use initial): ";
   return text;
-}
-
-std::string without_ending(std::string name, const std::string& ending) {
-  if (name.ends_with(ending)) name.erase(name.size() - ending.size());
-  return name;
 }
 
 std::string lower_case(std::string text) {
@@ -92,18 +88,18 @@ bool initial_prompt_mode() {
   Log::print("Please enter the initial prompt's filename you want to load.\n(Press " + in_color("Enter", Log::key_color) +
                  " to use default): ",
              false);
-  const std::string name = without_ending(util::read_line(), prompt_extension);
+  const std::string name = util::without_ending(util::read_line(), prompt_extension);
   return name.empty() || p_load_prompt(name);
 }
 
 bool saved_chat_mode() {
   Log::print("Please enter the saved chat history's filename you want to load: ", false);
-  return p_load_saved(without_ending(util::read_line(), json_extension));
+  return p_load_saved(util::without_ending(util::read_line(), json_extension));
 }
 
 bool saved_docqa_mode() {
   Log::print("Please enter the document Q&A's filename you want to load: ", false);
-  const std::string name = without_ending(util::read_line(), json_extension);
+  const std::string name = util::without_ending(util::read_line(), json_extension);
   try {
     config::global_config.load_docQA(name, Log::print_document_msg);
   } catch (const std::exception& e) {

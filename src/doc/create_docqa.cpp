@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "config/config_dialogue.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "console/number_answer.h"
 #include "console/term_color.h"
@@ -24,11 +25,6 @@
 namespace Corvala {
 
 namespace {
-
-std::string without_ending(std::string name, const std::string& ending) {
-  if (name.ends_with(ending)) name.erase(name.size() - ending.size());
-  return name;
-}
 
 // A question whose default is taken by pressing Enter.
 auto choice_question(const std::string& before, const std::string& after) {
@@ -52,7 +48,7 @@ bool p_create_docQA() {
       "Please enter the filename of the document .txt file you want to convert: ",
       [](const std::string& line) -> util::Checked<std::string> {
         if (line.empty()) return util::Retry{"The filename cannot be empty, please try again."};
-        return without_ending(line, prompt_extension);
+        return util::without_ending(line, prompt_extension);
       });
   const std::filesystem::path document_path = std::filesystem::path(config.document_qa_folder) / (name + prompt_extension);
 
@@ -103,7 +99,8 @@ bool p_create_docQA() {
       choice_question("Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
                       " to use default): "),
       [&config](const std::string& line) -> util::Checked<std::string> {
-        const std::string prompt_name = line.empty() ? config.default_prompt_name : without_ending(line, prompt_extension);
+        const std::string prompt_name =
+            line.empty() ? config.default_prompt_name : util::without_ending(line, prompt_extension);
         try {
           return file::read_text(std::filesystem::path(config.initial_prompt_folder) / (prompt_name + prompt_extension));
         } catch (const file::file_error& e) {
@@ -122,7 +119,7 @@ bool p_create_docQA() {
       choice_question("Please enter the filename you want to save the document Q&A as.\n(Press ",
                       " to use the same name as the original file): "),
       [&](const std::string& line) -> util::Checked<std::string> {
-        const std::string chosen = line.empty() ? name : without_ending(line, json_extension);
+        const std::string chosen = line.empty() ? name : util::without_ending(line, json_extension);
         const std::filesystem::path path = std::filesystem::path(config.document_qa_folder) / (chosen + json_extension);
         try {
           file::write_text(serialized, path);

@@ -9,11 +9,11 @@
 
 #include "app/globals.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "console/term_color.h"
 #include "file/file.h"
 #include "fth/folders.h"
-#include "fth/json_name.h"
 #include "fth/source_type.h"
 
 namespace fth {
@@ -46,9 +46,8 @@ bool ask_chat_layout() {
 
 void convert() {
   if (!ensure_folder(finetune_folder)) return;
-  std::string stem =
-      with_json_extension(util::ask_line("Please enter the source's filename you want to load: "));
-  stem.resize(stem.size() - json_extension.size());
+  const std::string stem = util::without_ending(
+      util::ask_line("Please enter the source's filename you want to load: "), json_extension);
   const auto source_path = finetune_folder / (stem + json_extension);
   Log::info("Loading source from file: " + Log::quoted_path(source_path));
   std::string source;

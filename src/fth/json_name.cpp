@@ -1,14 +1,12 @@
 #include "fth/json_name.h"
 
 #include "app/globals.h"
+#include "console/file_names.h"
 
 namespace fth {
 
 std::string with_json_extension(std::string_view name) {
-  if (name.ends_with(json_extension)) name.remove_suffix(json_extension.size());
-  std::string result(name);
-  result += json_extension;
-  return result;
+  return util::without_ending(std::string(name), json_extension) + json_extension;
 }
 
 }  // namespace fth

@@ -4,11 +4,11 @@
 
 #include "app/globals.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "file/file.h"
 #include "fth/api_response.h"
 #include "fth/folders.h"
-#include "fth/json_name.h"
 #include "fth/request.h"
 #include "fth/training.h"
 
@@ -27,9 +27,8 @@ void send_upload(const config::Config& config, detail::Upload upload, const deta
 }  // namespace
 
 void upload(const config::Config& config) {
-  std::string stem = with_json_extension(
-      util::ask_line("Please enter the converted source's filename you want to upload: "));
-  stem.resize(stem.size() - json_extension.size());
+  const std::string stem = util::without_ending(
+      util::ask_line("Please enter the converted source's filename you want to upload: "), json_extension);
   const auto path = finetune_folder / (stem + json_extension);
   Log::info("Loading converted source from file: " + Log::quoted_path(path));
   std::string source;

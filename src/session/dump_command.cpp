@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "file/file.h"
 #include "memory/conversation_text.h"
@@ -44,13 +45,13 @@ CommandResult dump_chat(const CommandContext& context) {
       },
       [&](const std::string& line) { return parse_dump_count(line, context.max_display_length); });
 
-  std::string name = util::ask("Please enter the filename to dump the chat history to: ",
-                               [](const std::string& line) -> util::Checked<std::string> {
-                                 if (line.empty())
-                                   return util::Retry{"The filename cannot be empty, please try again."};
-                                 return line;
-                               });
-  if (name.ends_with(".txt")) name.resize(name.size() - 4);
+  const std::string name = util::without_ending(
+      util::ask("Please enter the filename to dump the chat history to: ",
+                [](const std::string& line) -> util::Checked<std::string> {
+                  if (line.empty()) return util::Retry{"The filename cannot be empty, please try again."};
+                  return line;
+                }),
+      ".txt");
 
   try {
     if (file::create_directories(dump_folder)) Log::info("Created folder: " + Log::quoted_path(dump_folder));

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "config/config.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/line_editor.h"
 #include "console/log.h"
 #include "console/number_answer.h"
@@ -20,11 +21,6 @@
 namespace translator {
 
 namespace {
-
-std::string without_txt(std::string name) {
-  if (name.ends_with(prompt_extension)) name.erase(name.size() - prompt_extension.size());
-  return name;
-}
 
 auto not_empty(const char* warning) {
   return [warning](const std::string& line) -> util::Checked<std::string> {
@@ -62,8 +58,10 @@ void run_translator(const config::Config& config) {
   static const std::filesystem::path folder = config.document_qa_folder;
   static std::vector<std::string> instruction_history;
 
-  const std::string name = without_txt(util::ask("Please enter the filename of the text file you want to translate: ",
-                                                 not_empty("The filename cannot be empty, please try again.")));
+  const std::string name =
+      util::without_ending(util::ask("Please enter the filename of the text file you want to translate: ",
+                                     not_empty("The filename cannot be empty, please try again.")),
+                           prompt_extension);
   const std::filesystem::path source = folder / (name + prompt_extension);
   std::string text;
   try {
@@ -111,8 +109,9 @@ void run_translator(const config::Config& config) {
                    false);
       },
       [&](const std::string& line) -> util::Checked<std::filesystem::path> {
-        const std::string output_name =
-            line.empty() ? name + "_" + language + prompt_extension : without_txt(line) + prompt_extension;
+        const std::string output_name = line.empty()
+                                            ? name + "_" + language + prompt_extension
+                                            : util::without_ending(line, prompt_extension) + prompt_extension;
         const std::filesystem::path path = folder / output_name;
         try {
           file::write_text(translated, path);
