@@ -26,6 +26,7 @@ std::atomic<int> active_guards{0};
 std::atomic<int> hidden_cursors{0};
 
 constexpr char kShowCursor[] = "\033[?25h";
+constexpr char kPasteOff[] = "\033[?2004l";
 
 // Only async-signal-safe calls: tcsetattr and write.
 void restore_initial() {
@@ -42,8 +43,13 @@ void restore_at_exit() {
 
 // Installed with SA_RESETHAND: after the restore, raising the signal again
 // takes its default action and ends the process as it would have.
+// Bracketed paste is written off too: the line editor turns it on while it
+// runs and off on every way out but this one (harmless when it is off).
 void restore_on_signal(int signal) {
   restore_initial();
+  if (active_guards.load() > 0) {
+    [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
+  }
   ::raise(signal);
 }
 

@@ -22,12 +22,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Fault { Drop, RateLimit, ServerError, Html, BadEscape, BadByte, MessageOnly };
+enum class Fault { Drop, Stall, RateLimit, ServerError, Html, BadEscape, BadByte, MessageOnly };
 
 test::Reply faulty(Fault fault) {
   switch (fault) {
     case Fault::Drop:
       return test::Reply::stream({"half", " of it", " and more"}, true).paced(5ms).drop_after(2);
+    case Fault::Stall:
+      // Longer than the one-second timeout and libcurl's five-second speed window.
+      return test::Reply::raw_stream({test::chat_event("slow")}).stall(8s);
     case Fault::RateLimit:
       return test::Reply::error(test::ApiError::RateLimitRequests);
     case Fault::ServerError:
@@ -67,6 +70,7 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
       {"c5", {Fault::BadEscape, Fault::RateLimit}},              // lone surrogate escape, then 429
       {"c6", {Fault::BadByte}},                                  // a byte that is no UTF-8
       {"c7", {Fault::Drop, Fault::BadEscape, Fault::MessageOnly}},  // three rounds of faults
+      {"c8", {Fault::Stall}},                                    // stops sending past the timeout
   };
   std::vector<std::string> chunks;
   for (const auto& [chunk, list] : faults) chunks.push_back(chunk);
@@ -81,7 +85,7 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
         config::Config& config = config::global_config;
         config.api_base_url = base_url;
         api::set_keys({"sk-good"});
-        for (const std::string& t : translator::translate(chunks, "French", "", 3, config, 10ms))
+        for (const std::string& t : translator::translate(chunks, "French", "", 3, config, 10ms, 1s))
           std::printf("[%s]\n", t.c_str());
         std::printf("DONE\n");
         std::fflush(stdout);
