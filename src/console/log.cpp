@@ -34,4 +34,9 @@ std::string quoted_path(const std::filesystem::path& path) {
   return Term::fg_color(path_color) + "\"" + path.string() + "\"";
 }
 
+void path_error(const std::string& action, const std::filesystem::path& path, const std::string& reason) {
+  error(action + quoted_path(path));
+  error("Reason: " + reason);
+}
+
 }  // namespace Log

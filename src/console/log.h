@@ -53,6 +53,10 @@ void info(const std::string& text, bool newline = true);     // gray, code 60
 /// between double quotes. Text appended after it stays in the path colour.
 std::string quoted_path(const std::filesystem::path& path);
 
+/// The two error lines that report a failed step on a file: `action` followed by the quoted path,
+/// then "Reason: " and `reason`.
+void path_error(const std::string& action, const std::filesystem::path& path, const std::string& reason);
+
 /// n colours running through the key colours (at least two); each segment of n / (size - 1)
 /// entries goes from one key colour to the next, both ends included.
 std::vector<Term::RGB> make_gradient(const std::vector<Term::RGB>& colors, std::size_t n);

@@ -34,11 +34,6 @@ auto choice_question(const std::string& before, const std::string& after) {
   };
 }
 
-void report_file_error(const std::string& action, const file::file_error& e) {
-  Log::error(action + Log::quoted_path(e.path()));
-  Log::error(std::string("Reason: ") + e.what());
-}
-
 }  // namespace
 
 bool p_create_docQA() {
@@ -56,7 +51,7 @@ bool p_create_docQA() {
   try {
     text = file::read_text(document_path);
   } catch (const file::file_error& e) {
-    report_file_error("Error reading document .txt file: ", e);
+    Log::path_error("Error reading document .txt file: ", e.path(), e.what());
     return false;
   }
 
@@ -72,8 +67,7 @@ bool p_create_docQA() {
   try {
     chunks = doc::split_text(text, static_cast<std::uint32_t>(chunk_size), true);
   } catch (const std::exception& e) {
-    Log::error("Error splitting document .txt file: " + Log::quoted_path(document_path));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error splitting document .txt file: ", document_path, e.what());
     return false;
   }
   text.clear();
@@ -104,7 +98,7 @@ bool p_create_docQA() {
         try {
           return file::read_text(std::filesystem::path(config.initial_prompt_folder) / (prompt_name + prompt_extension));
         } catch (const file::file_error& e) {
-          report_file_error("Error reading initial prompt file: ", e);
+          Log::path_error("Error reading initial prompt file: ", e.path(), e.what());
           return util::Retry{"An error occurred when reading the prompt file, please try again."};
         }
       });
@@ -124,7 +118,7 @@ bool p_create_docQA() {
         try {
           file::write_text(serialized, path);
         } catch (const file::file_error& e) {
-          report_file_error("Error saving document Q&A file: ", e);
+          Log::path_error("Error saving document Q&A file: ", e.path(), e.what());
           return util::Retry{"An error occurred when saving the document Q&A file, please try again."};
         }
         Log::info("Document Q&A file saved successfully: " + Log::quoted_path(path));

@@ -54,8 +54,7 @@ void convert() {
   try {
     source = file::read_text(source_path);
   } catch (const file::file_error& e) {
-    Log::error("Error reading source file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error reading source file: ", e.path(), e.what());
     return;
   }
 
@@ -77,8 +76,7 @@ void convert() {
   try {
     file::write_text(converted, output_path);
   } catch (const file::file_error& e) {
-    Log::error("Error writing converted source file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error writing converted source file: ", e.path(), e.what());
     return;
   }
   Log::info("Conversion completed.");

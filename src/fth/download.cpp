@@ -40,8 +40,7 @@ void download(const config::Config& config) {
   try {
     file::write_binary(std::vector<char>(body->begin(), body->end()), path);
   } catch (const file::file_error& e) {
-    Log::error("\nError saving file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("\nError saving file: ", e.path(), e.what());
     return;
   }
   Log::info("\nDownload completed.");

@@ -13,8 +13,7 @@ bool ensure_folder(const std::filesystem::path& path) {
     if (file::create_directories(path)) Log::info("Created folder: " + Log::quoted_path(path));
     return true;
   } catch (const file::file_error& e) {
-    Log::error("Error creating folder: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error creating folder: ", e.path(), e.what());
     return false;
   }
 }

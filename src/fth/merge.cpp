@@ -30,8 +30,7 @@ bool append_source(const std::filesystem::path& path, nlohmann::json& merged) {
   try {
     text = file::read_text(path);
   } catch (const file::file_error& e) {
-    Log::error("Error reading file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error reading file: ", e.path(), e.what());
     return false;
   }
   nlohmann::json source;
@@ -71,8 +70,7 @@ void merge() {
   try {
     file::write_text(merged.dump(2), path);
   } catch (const file::file_error& e) {
-    Log::error("Error writing merged converted source file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error writing merged converted source file: ", e.path(), e.what());
     return;
   }
   Log::info("Merging completed.");

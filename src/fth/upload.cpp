@@ -35,8 +35,7 @@ void upload(const config::Config& config) {
   try {
     source = file::read_text(path);
   } catch (const file::file_error& e) {
-    Log::error("Error reading converted source file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error reading converted source file: ", e.path(), e.what());
     return;
   }
 
@@ -68,8 +67,7 @@ void upload_binary(const config::Config& config) {
   try {
     bytes = file::read_binary(path);
   } catch (const file::file_error& e) {
-    Log::error("Error reading file: " + Log::quoted_path(e.path()));
-    Log::error(std::string("Reason: ") + e.what());
+    Log::path_error("Error reading file: ", e.path(), e.what());
     return;
   }
   send_upload(config, {std::move(bytes), name, ""},

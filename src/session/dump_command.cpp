@@ -16,8 +16,7 @@ namespace {
 const std::filesystem::path dump_folder = "dump";
 
 void report(const std::string& action, const file::file_error& e) {
-  Log::error(action + Log::quoted_path(e.path()));
-  Log::error(std::string("Reason: ") + e.what());
+  Log::path_error(action, e.path(), e.what());
   p_wait_for_enter();
 }
 

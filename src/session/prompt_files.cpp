@@ -15,11 +15,6 @@ std::filesystem::path prompt_path(const std::string& name) {
   return std::filesystem::path(config::global_config.initial_prompt_folder) / (name + prompt_extension);
 }
 
-void report(const std::string& action, const file::file_error& e) {
-  Log::error(action + Log::quoted_path(e.path()));
-  Log::error(std::string("Reason: ") + e.what());
-}
-
 }  // namespace
 
 bool p_default_prompt() {
@@ -31,7 +26,7 @@ bool p_default_prompt() {
   try {
     file::write_text(config::global_config.initial_prompt, path);
   } catch (const file::file_error& e) {
-    report("Error creating file: ", e);
+    Log::path_error("Error creating file: ", e.path(), e.what());
     return false;
   }
   Log::info("Default prompt file processing completed.");
@@ -44,7 +39,7 @@ bool p_load_prompt(const std::string& name) {
   try {
     config::global_config.initial_prompt = file::read_text(path);
   } catch (const file::file_error& e) {
-    report("Error reading prompt file: ", e);
+    Log::path_error("Error reading prompt file: ", e.path(), e.what());
     return false;
   }
   Log::info("Prompt file loading completed.");

@@ -35,11 +35,6 @@ auto positive_count(const char* not_positive_warning) {
   };
 }
 
-void report(const std::string& action, const std::filesystem::path& path, const std::exception& e) {
-  Log::error(action + Log::quoted_path(path));
-  Log::error(std::string("Reason: ") + e.what());
-}
-
 std::string join_with_blanks(const std::vector<std::string>& pieces) {
   std::string joined;
   for (const std::string& piece : pieces) {
@@ -67,7 +62,7 @@ void run_translator(const config::Config& config) {
   try {
     text = file::read_text(source);
   } catch (const file::file_error& e) {
-    report("Error reading text file: ", e.path(), e);
+    Log::path_error("Error reading text file: ", e.path(), e.what());
     return;
   }
 
@@ -84,7 +79,7 @@ void run_translator(const config::Config& config) {
   try {
     chunks = doc::split_text(text, static_cast<std::uint32_t>(chunk_size), false);
   } catch (const std::exception& e) {
-    report("Error splitting text file: ", source, e);
+    Log::path_error("Error splitting text file: ", source, e.what());
     return;
   }
 
@@ -97,7 +92,7 @@ void run_translator(const config::Config& config) {
     translated = join_with_blanks(
         translate(chunks, language, instructions, static_cast<std::uint32_t>(connections), config));
   } catch (const std::exception& e) {
-    report("Error translating text file: ", source, e);
+    Log::path_error("Error translating text file: ", source, e.what());
     return;
   }
 
@@ -116,7 +111,7 @@ void run_translator(const config::Config& config) {
         try {
           file::write_text(translated, path);
         } catch (const file::file_error& e) {
-          report("Error saving translated text: ", e.path(), e);
+          Log::path_error("Error saving translated text: ", e.path(), e.what());
           return util::Retry{"An error occurred when saving the translated text, please try again."};
         }
         return path;

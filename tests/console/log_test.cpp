@@ -68,6 +68,13 @@ TEST(Log, QuotedPathInALine) {
             "\033[90mCreated folder: \033[38;2;125;225;255m\"saved\"" + kReset + "\r\n");
 }
 
+TEST(Log, PathErrorIsTwoErrorLines) {
+  EXPECT_EQ(
+      printed([] { Log::path_error("Error reading file: ", "finetune/a.json", "File cannot be read."); }),
+      "\033[31mError reading file: \033[38;2;125;225;255m\"finetune/a.json\"" + kReset + "\r\n" +
+          "\033[31mReason: File cannot be read." + kReset + "\r\n");
+}
+
 TEST(Log, RefusesWithoutATerminalAndWritesNothing) {
   // Standard input from /dev/null: the check fails before anything is written.
   test::Pty pty = test::Pty::run([] {
