@@ -89,8 +89,9 @@ std::uint64_t measure(const std::function<void()>& work) {
 }
 
 std::string words(std::mt19937& random, std::size_t count) {
-  static const char* const kWords[] = {"the", "memory", "of", "a", "long", "chat", "keeps", "every", "answer",
-                                       "with", "its", "embedding", "vector", "über", "naïve", "日本語"};
+  static const char* const kWords[] = {"the",    "memory", "of",     "a",     "long", "chat",
+                                       "keeps",  "every",  "answer", "with",  "its",  "embedding",
+                                       "vector", "über",   "naïve",  "日本語"};
   std::string text;
   for (std::size_t i = 0; i < count; ++i) {
     text += kWords[random() % std::size(kWords)];
@@ -147,8 +148,8 @@ void write_text(const std::filesystem::path& path, std::uint64_t bytes) {
 }
 
 void report(const char* what, std::uint64_t file, std::uint64_t peak, std::uint64_t reference) {
-  std::printf("%-28s %9.1f %10.1f %10.2f %13.2f\n", what, file / kMB, peak / kMB, static_cast<double>(peak) / file,
-              static_cast<double>(peak) / reference);
+  std::printf("%-28s %9.1f %10.1f %10.2f %13.2f\n", what, file / kMB, peak / kMB,
+              static_cast<double>(peak) / file, static_cast<double>(peak) / reference);
 }
 
 std::uint64_t number_after(int argc, char** argv, const char* flag, std::uint64_t fallback) {
@@ -195,7 +196,8 @@ int main(int argc, char** argv) {
   const std::uint64_t doc_size = std::filesystem::file_size(docqa);
   const std::uint64_t doc_read = measure([&] { (void)file::read_text(docqa); });
   report("document Q&A: read only", doc_size, doc_read, doc_read);
-  report("document Q&A: load", doc_size, measure([] { config::global_config.load_docQA("big", {}); }), doc_read);
+  report("document Q&A: load", doc_size, measure([] { config::global_config.load_docQA("big", {}); }),
+         doc_read);
   report("document Q&A: load and save", doc_size, measure([] {
            config::Config& config = config::global_config;
            config.load_docQA("big", {});

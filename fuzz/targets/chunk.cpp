@@ -23,13 +23,14 @@ void check_same(const doc::Document& a, const doc::Document& b) {
 }
 
 void check_message(const std::string& message) {
-  FUZZ_CHECK(message == "Argument must be a json object." ||
-                 message == "Argument must contain 'text' and 'embeddings' fields." ||
-                 message == "Argument must contain 'text' and 'embeddings' fields of type string and array." ||
-                 message == "Base64 string has invalid length." ||
-                 message == "Argument must contain 'embeddings' field of type string or number." ||
-                 message == "Argument j must be a json array.",
-             "unexpected refusal message");
+  FUZZ_CHECK(
+      message == "Argument must be a json object." ||
+          message == "Argument must contain 'text' and 'embeddings' fields." ||
+          message == "Argument must contain 'text' and 'embeddings' fields of type string and array." ||
+          message == "Base64 string has invalid length." ||
+          message == "Argument must contain 'embeddings' field of type string or number." ||
+          message == "Argument j must be a json array.",
+      "unexpected refusal message");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The configuration loader on any file text. Whatever it accepts or repairs,
 // the file it leaves behind loads again without a message and gives the same
 // values.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,10 +38,22 @@ struct Snapshot {
 };
 
 Snapshot take(const config::Config& c) {
-  Snapshot s{c.api_base_url, c.get_model(), c.is_chat(), c.temperature, c.top_p, c.frequency_penalty,
-             c.presence_penalty, c.max_tokens, c.logit_bias, c.max_display_length,
-             c.max_short_memory_length, c.max_reference_length, c.search_response,
-             c.space_between_exchanges, c.debug_reference, api::get_keys()};
+  Snapshot s{c.api_base_url,
+             c.get_model(),
+             c.is_chat(),
+             c.temperature,
+             c.top_p,
+             c.frequency_penalty,
+             c.presence_penalty,
+             c.max_tokens,
+             c.logit_bias,
+             c.max_display_length,
+             c.max_short_memory_length,
+             c.max_reference_length,
+             c.search_response,
+             c.space_between_exchanges,
+             c.debug_reference,
+             api::get_keys()};
   std::sort(s.logit_bias.begin(), s.logit_bias.end());
   return s;
 }
@@ -56,7 +68,8 @@ void compare(const Snapshot& a, const Snapshot& b) {
                  a.max_short_memory_length == b.max_short_memory_length &&
                  a.max_reference_length == b.max_reference_length,
              "a count changed");
-  FUZZ_CHECK(a.search_response == b.search_response && a.space_between_exchanges == b.space_between_exchanges &&
+  FUZZ_CHECK(a.search_response == b.search_response &&
+                 a.space_between_exchanges == b.space_between_exchanges &&
                  a.debug_reference == b.debug_reference,
              "a flag changed");
   FUZZ_CHECK(a.keys == b.keys, "the keys changed");

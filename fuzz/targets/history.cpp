@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fuzz_check.h"
 #include "api/messages.h"
+#include "fuzz_check.h"
 #include "memory/exchange_history.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    prompt.compare(prompt.size() - suffix.size(), suffix.size(), suffix) == 0,
                "a prompt without its frame");
     FUZZ_CHECK(!completion.empty() && completion[0] == ' ', "a completion without its blank");
-    FUZZ_CHECK(completion.find("%f") == std::string::npos || completion.find(';', completion.find("%f")) ==
-                                                                 std::string::npos,
+    FUZZ_CHECK(completion.find("%f") == std::string::npos ||
+                   completion.find(';', completion.find("%f")) == std::string::npos,
                "a font tag survived the cleaning");
   }
   // The converted source is written with two-space indentation and then read

@@ -39,6 +39,12 @@ Outcome parse(bool chat, const std::string& body, const std::vector<std::size_t>
   }
   try {
     parser.feed(std::string_view(body).substr(start));
+  } catch (const curl::request_failed& error) {
+    note(outcome, error);
+  }
+  // The end of the transfer, also after a failed piece: what is left over
+  // (a last line without its line end, a plain body) is parsed now.
+  try {
     parser.finish();
   } catch (const curl::request_failed& error) {
     note(outcome, error);

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int id : tokens) FUZZ_CHECK(id >= 0, "negative token id");
   } catch (const std::invalid_argument& error) {
     FUZZ_CHECK(has_special, "refused a text without special tokens");
-    FUZZ_CHECK(std::string(error.what()).rfind("Disallowed special token found: ", 0) == 0, "unexpected message");
+    FUZZ_CHECK(std::string(error.what()).rfind("Disallowed special token found: ", 0) == 0,
+               "unexpected message");
   }
 
   const std::vector<int> with_special = encoding->encode(text, {"all"}, {});

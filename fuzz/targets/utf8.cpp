@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    message == "Expected more bytes in UTF8 encoded string.",
                "unexpected message");
     // A bad sequence that the end cuts off may be reported either way.
-    if (truncated) FUZZ_CHECK(message == "Expected more bytes in UTF8 encoded string.", "cut-off reported as bad");
-    if (!truncated && !at_end) FUZZ_CHECK(message == "Invalid byte in UTF8 encoded string.", "bad byte reported as cut-off");
+    if (truncated)
+      FUZZ_CHECK(message == "Expected more bytes in UTF8 encoded string.", "cut-off reported as bad");
+    if (!truncated && !at_end)
+      FUZZ_CHECK(message == "Invalid byte in UTF8 encoded string.", "bad byte reported as cut-off");
   }
 
   // Moving the cursor across a valid line always lands on a character start.
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(next >= column && next <= size + 1, "right move went backwards or out of the line");
       FUZZ_CHECK(next == size + 1 || (static_cast<unsigned char>(text[next - 1]) & 0xC0) != 0x80,
                  "right move stopped inside a character");
-      if (next != column) FUZZ_CHECK(Term::calc_cursor_move(text, next, -1) == column, "left is not right's inverse");
+      if (next != column)
+        FUZZ_CHECK(Term::calc_cursor_move(text, next, -1) == column, "left is not right's inverse");
       column = next;
     }
     FUZZ_CHECK(column == size + 1, "right moves never reached the end of the line");

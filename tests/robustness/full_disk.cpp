@@ -19,9 +19,11 @@ constexpr const char* kFiller = ".filler";
 
 void set_file_size_limit(pid_t child, rlim_t limit) {
   rlimit value{};
-  if (::prlimit(child, RLIMIT_FSIZE, nullptr, &value) != 0) throw std::system_error(errno, std::generic_category());
+  if (::prlimit(child, RLIMIT_FSIZE, nullptr, &value) != 0)
+    throw std::system_error(errno, std::generic_category());
   value.rlim_cur = limit;
-  if (::prlimit(child, RLIMIT_FSIZE, &value, nullptr) != 0) throw std::system_error(errno, std::generic_category());
+  if (::prlimit(child, RLIMIT_FSIZE, &value, nullptr) != 0)
+    throw std::system_error(errno, std::generic_category());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +34,8 @@ using test::write_file;
 // The files in a folder, to show that a failed save leaves no temporary file behind.
 std::vector<std::string> listing(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -106,7 +107,8 @@ TEST_F(FullDiskSave, SavedChatKeepsItsOldTextAndTheUserIsTold) {
   });
   save_twice(pty, disk.path() / "saved" / "talk.json", old_text, "Error saving chat to file: ");
   EXPECT_NE(test::plain_text(pty.output()).find("Reason: File cannot be written."), std::string::npos);
-  EXPECT_NE(read_file(disk.path() / "saved" / "talk.json").find("\"input\": \"How are you?\""), std::string::npos);
+  EXPECT_NE(read_file(disk.path() / "saved" / "talk.json").find("\"input\": \"How are you?\""),
+            std::string::npos);
 }
 
 // The two dialogues ask for the save name again after a failed save; the disk
@@ -160,7 +162,8 @@ TEST_F(FullDiskDialogue, DocumentQAKeepsTheOldFileAndAsksAgain) {
   ASSERT_TRUE(pty.wait_for("Document Q&A file saved successfully: "));
   ASSERT_TRUE(pty.wait_for("[result 1]"));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_NE(read_file(disk.path() / "documentQA" / "book.json").find("The first sentence."), std::string::npos);
+  EXPECT_NE(read_file(disk.path() / "documentQA" / "book.json").find("The first sentence."),
+            std::string::npos);
 }
 
 TEST_F(FullDiskDialogue, TranslationKeepsTheOldFileAndAsksAgain) {
@@ -197,7 +200,8 @@ TEST_F(FullDiskDialogue, TranslationKeepsTheOldFileAndAsksAgain) {
   ASSERT_TRUE(pty.wait_for("Translated text saved successfully: "));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(read_file(disk.path() / "documentQA" / "book_French.txt"), "Hello! This is the fake OpenAI server.");
+  EXPECT_EQ(read_file(disk.path() / "documentQA" / "book_French.txt"),
+            "Hello! This is the fake OpenAI server.");
 }
 
 }  // namespace

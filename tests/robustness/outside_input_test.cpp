@@ -32,7 +32,9 @@ TEST_F(OutsideInput, ConfigNumbersBeyondTheFloatRangeAreRefusedAndRepaired) {
     "max_short_memory_length": 2, "max_reference_length": 3, "search_response": false,
     "space_between_exchanges": true, "debug_reference": false})");
   std::vector<std::pair<int, std::string>> messages;
-  const auto log = [&](const Log::LogMsg<std::filesystem::path>& msg) { messages.emplace_back(msg.level, msg.message); };
+  const auto log = [&](const Log::LogMsg<std::filesystem::path>& msg) {
+    messages.emplace_back(msg.level, msg.message);
+  };
 
   config::Config first(path);
   first.load(log);
@@ -54,13 +56,15 @@ TEST_F(OutsideInput, ConfigNumbersBeyondTheFloatRangeAreRefusedAndRepaired) {
   messages.clear();
   config::Config second(path);
   second.load(log);
-  EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{0, "Loading config file..."}, {0, "Config loaded."}}));
+  EXPECT_EQ(messages,
+            (std::vector<std::pair<int, std::string>>{{0, "Loading config file..."}, {0, "Config loaded."}}));
   api::set_keys({});
 }
 
 TEST_F(OutsideInput, SavedChatWithANumberBeyondTheDoubleRangeIsReportedAsUnreadable) {
-  test::write_file(dir / "saved" / "big.json",
-                   R"({"histories": [{"input": "a", "input_embeddings": [1e400], "time_stamp": 1}], "initial": "x"})");
+  test::write_file(
+      dir / "saved" / "big.json",
+      R"({"histories": [{"input": "a", "input_embeddings": [1e400], "time_stamp": 1}], "initial": "x"})");
   const std::filesystem::path folder = dir.path();
   test::Pty pty = test::Pty::run([folder] {
     file::testing::set_program_folder(folder);

@@ -49,26 +49,35 @@ TEST_F(StreamFaults, EachFaultEndsTheCallWithWhatArrivedAndAClearFailure) {
     std::string failure;  // a prefix of the failure text; "" for none
   } cases[] = {
       // The connection closes after two events of a longer answer.
-      {"dropped mid-stream", test::Reply::stream({"Hel", "lo", " there"}, true).paced(5ms).drop_after(2),
-       {"Hel", "lo"}, "Transferred a partial file"},
+      {"dropped mid-stream",
+       test::Reply::stream({"Hel", "lo", " there"}, true).paced(5ms).drop_after(2),
+       {"Hel", "lo"},
+       "Transferred a partial file"},
       // A gateway's HTML page where the event stream should be.
-      {"HTML instead of JSON", html, {},
+      {"HTML instead of JSON",
+       html,
+       {},
        "Error parsing JSON: [json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
        "while parsing value - invalid literal; last read: '<'"},
       // A lone high surrogate in a string escape is no UTF-16, so no UTF-8 either.
       {"bad escape",
-       test::Reply::raw_stream({test::chat_event("a"), "data: {\"choices\":[{\"delta\":{\"content\":\"x\\ud800\"}}]}\n\n",
+       test::Reply::raw_stream({test::chat_event("a"),
+                                "data: {\"choices\":[{\"delta\":{\"content\":\"x\\ud800\"}}]}\n\n",
                                 test::chat_event("b"), test::kDoneEvent}),
-       {"a", "b"}, "Error parsing JSON: [json.exception.parse_error.101]"},
+       {"a", "b"},
+       "Error parsing JSON: [json.exception.parse_error.101]"},
       // Well-formed JSON whose number does not fit a double.
       {"number too large",
-       test::Reply::raw_stream({test::chat_event("a"), "data: 1e999\n\n", test::chat_event("b"), test::kDoneEvent}),
-       {"a", "b"}, "Error parsing JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
+       test::Reply::raw_stream(
+           {test::chat_event("a"), "data: 1e999\n\n", test::chat_event("b"), test::kDoneEvent}),
+       {"a", "b"},
+       "Error parsing JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
       // A raw byte that is not UTF-8 inside the string.
       {"bad byte",
-       test::Reply::raw_stream({"data: {\"choices\":[{\"delta\":{\"content\":\"\xff\"}}]}\n\n", test::chat_event("c"),
-                                test::kDoneEvent}),
-       {"c"}, "Error parsing JSON: [json.exception.parse_error.101]"},
+       test::Reply::raw_stream({"data: {\"choices\":[{\"delta\":{\"content\":\"\xff\"}}]}\n\n",
+                                test::chat_event("c"), test::kDoneEvent}),
+       {"c"},
+       "Error parsing JSON: [json.exception.parse_error.101]"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -106,14 +115,16 @@ TEST_F(StreamFaults, ErrorBodiesOfAnyStatusReachTheCallerWhole) {
 // speed over the last five seconds, so the failure comes some seconds after
 // the last byte.
 TEST_F(StreamFaults, AStallPastTheTimeoutFailsAfterTheEventsBeforeIt) {
-  server.push_reply("/v1/chat/completions",
-                    test::Reply::raw_stream({test::chat_event("Hel"), test::chat_event("lo")}).paced(5ms).stall(9s));
+  server.push_reply(
+      "/v1/chat/completions",
+      test::Reply::raw_stream({test::chat_event("Hel"), test::chat_event("lo")}).paced(5ms).stall(9s));
   api::StreamParser parser(true, [this](const std::string& piece) { pieces.push_back(piece); });
   const auto started = std::chrono::steady_clock::now();
   try {
     curl::post(
-        server.base_url() + "/v1/chat/completions", [&](const std::vector<char>& data, void*) { parser.feed(data); },
-        "{}", {"Content-Type: application/json"}, 1);
+        server.base_url() + "/v1/chat/completions",
+        [&](const std::vector<char>& data, void*) { parser.feed(data); }, "{}",
+        {"Content-Type: application/json"}, 1);
     FAIL() << "the stalled transfer returned";
   } catch (const curl::request_failed& error) {
     EXPECT_STREQ(error.what(), "Timeout was reached");

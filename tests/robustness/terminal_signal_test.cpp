@@ -58,7 +58,8 @@ class TerminalSignal : public ::testing::TestWithParam<int> {
 
 TEST_P(TerminalSignal, EndingTheProgramInTheLineEditorRestoresTheTerminal) {
   const int signal = GetParam();
-  test::Pty pty = test::Pty::exec("/bin/sh", {"-c", "\"$0\"; echo \"[ended $?]\"; stty -a", (dir / "corvala").string()});
+  test::Pty pty =
+      test::Pty::exec("/bin/sh", {"-c", "\"$0\"; echo \"[ended $?]\"; stty -a", (dir / "corvala").string()});
   ASSERT_TRUE(pty.wait_for("directly to use initial): "));
   pty.write(std::string(enter));
   ASSERT_TRUE(pty.wait_for("to use default): "));

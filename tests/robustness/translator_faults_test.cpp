@@ -47,8 +47,9 @@ test::Reply faulty(Fault fault) {
                                       "data: {\"choices\":[{\"delta\":{\"content\":\"\\udc00\"}}]}\n\n",
                                       test::kDoneEvent});
     case Fault::BadByte:
-      return test::Reply::raw_stream(
-          {test::chat_event("lost"), "data: {\"choices\":[{\"delta\":{\"content\":\"\xc3\x28\"}}]}\n\n", test::kDoneEvent});
+      return test::Reply::raw_stream({test::chat_event("lost"),
+                                      "data: {\"choices\":[{\"delta\":{\"content\":\"\xc3\x28\"}}]}\n\n",
+                                      test::kDoneEvent});
   }
   return test::Reply::json("{}");
 }
@@ -62,15 +63,15 @@ std::string chunk_of(const test::RecordedRequest& request) {
 // is translated by the request after them.
 TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRoundsMeet) {
   const std::map<std::string, std::vector<Fault>> faults = {
-      {"c0", {}},                                                // never fails
-      {"c1", {Fault::Drop}},                                     // connection closed mid-answer
-      {"c2", {Fault::RateLimit, Fault::Html}},                   // 429, then a gateway page
-      {"c3", {Fault::ServerError, Fault::Drop}},                 // 500, then dropped
-      {"c4", {Fault::Html}},                                     // 503 page instead of JSON
-      {"c5", {Fault::BadEscape, Fault::RateLimit}},              // lone surrogate escape, then 429
-      {"c6", {Fault::BadByte}},                                  // a byte that is no UTF-8
+      {"c0", {}},                                                   // never fails
+      {"c1", {Fault::Drop}},                                        // connection closed mid-answer
+      {"c2", {Fault::RateLimit, Fault::Html}},                      // 429, then a gateway page
+      {"c3", {Fault::ServerError, Fault::Drop}},                    // 500, then dropped
+      {"c4", {Fault::Html}},                                        // 503 page instead of JSON
+      {"c5", {Fault::BadEscape, Fault::RateLimit}},                 // lone surrogate escape, then 429
+      {"c6", {Fault::BadByte}},                                     // a byte that is no UTF-8
       {"c7", {Fault::Drop, Fault::BadEscape, Fault::MessageOnly}},  // three rounds of faults
-      {"c8", {Fault::Stall}},                                    // stops sending past the timeout
+      {"c8", {Fault::Stall}},                                       // stops sending past the timeout
   };
   std::vector<std::string> chunks;
   for (const auto& [chunk, list] : faults) chunks.push_back(chunk);
@@ -91,7 +92,8 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
         std::fflush(stdout);
         return 0;
       },
-      server, [&](test::ApiServer& s) {
+      server,
+      [&](test::ApiServer& s) {
         s.set_handler("/v1/chat/completions", [&faults, attempts, lock](const test::RecordedRequest& r) {
           const std::string chunk = chunk_of(r);
           std::lock_guard<std::mutex> guard(*lock);
