@@ -38,7 +38,8 @@ void download(const config::Config& config) {
 
   const auto path = download_folder / name;
   try {
-    file::write_binary(std::vector<char>(body->begin(), body->end()), path);
+    // write_text stores the bytes as they are, so the body needs no copy into a byte vector.
+    file::write_text(*body, path);
   } catch (const file::file_error& e) {
     Log::path_error("\nError saving file: ", e.path(), e.what());
     return;
