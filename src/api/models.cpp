@@ -68,13 +68,9 @@ const std::vector<std::pair<std::string_view, EncodingKind>>& encodings() {
 template <typename Value>
 Value look_up(const std::vector<std::pair<std::string_view, Value>>& table, const std::string& model) {
   for (const auto& [prefix, value] : table) {
-    if (std::string_view(model).substr(0, prefix.size()) == prefix) return value;
+    if (model.starts_with(prefix)) return value;
   }
   throw std::invalid_argument("Invalid model name: " + model);
-}
-
-bool starts_with(const std::string& text, std::string_view prefix) {
-  return std::string_view(text).substr(0, prefix.size()) == prefix;
 }
 
 std::size_t token_count(const GptEncoding& encoding, const std::string& text) {
@@ -88,7 +84,7 @@ std::uint32_t get_max_tokens(const std::string& model) { return look_up(token_li
 EncodingKind get_encoding(const std::string& model) { return look_up(encodings(), model); }
 
 bool is_chat_model(const std::string& model) {
-  return starts_with(model, "gpt-3.5") || starts_with(model, "gpt-4");
+  return model.starts_with("gpt-3.5") || model.starts_with("gpt-4");
 }
 
 std::size_t count_tokens(const std::string& text, const std::string& model) {
@@ -98,7 +94,7 @@ std::size_t count_tokens(const std::string& text, const std::string& model) {
 std::size_t count_message_tokens(const nlohmann::json& messages, const std::string& model) {
   if (!messages.is_array()) throw std::invalid_argument("Messages must be an json array.");
   const auto encoding = shared_encoding(get_encoding(model));
-  const bool gpt4 = starts_with(model, "gpt-4");
+  const bool gpt4 = model.starts_with("gpt-4");
   // Three tokens start the model's reply; each message costs its framing and
   // role on top of its texts, and a name changes that by one.
   std::size_t count = 3;
