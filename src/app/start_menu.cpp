@@ -18,7 +18,6 @@
 #include "console/ask.h"
 #include "console/file_names.h"
 #include "console/log.h"
-#include "console/term_color.h"
 #include "doc/create_docqa.h"
 #include "file/file.h"
 #include "fth/menu.h"
@@ -31,11 +30,7 @@ namespace Corvala {
 
 namespace {
 
-std::string in_color(const std::string& text, const Term::Color& color) {
-  return Term::fg_color(color) + text + Term::fg_color(Term::Color::Name::Default);
-}
-
-std::string choice(const std::string& letter) { return in_color(letter, Log::choice_color); }
+std::string choice(const std::string& letter) { return Log::in_color(letter, Log::choice_color); }
 
 const std::string& menu_text() {
   static const std::string text =
@@ -43,7 +38,7 @@ const std::string& menu_text() {
       "document Q&A,\ncreate a new document Q&A, enter fine tune helper,\nor translate texts.\n(Input " +
       choice("i") + " for initial, " + choice("s") + " for saved, " + choice("d") + " for load doc Q&A,\n " +
       choice("c") + " for create new doc Q&A, " + choice("f") + " for fine tune helper, " + choice("t") +
-      " for translator,\n or press " + in_color("Enter", Log::key_color) + " directly to use initial): ";
+      " for translator,\n or press " + Log::in_color("Enter", Log::key_color) + " directly to use initial): ";
   return text;
 }
 
@@ -85,8 +80,8 @@ void ensure_api_key() {
 
 // Each mode answers whether the chat loop is to start afterwards.
 bool initial_prompt_mode() {
-  Log::print("Please enter the initial prompt's filename you want to load.\n(Press " + in_color("Enter", Log::key_color) +
-                 " to use default): ",
+  Log::print("Please enter the initial prompt's filename you want to load.\n(Press " +
+                 Log::in_color("Enter", Log::key_color) + " to use default): ",
              false);
   const std::string name = util::without_ending(util::read_line(), prompt_extension);
   return name.empty() || p_load_prompt(name);

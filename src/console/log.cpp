@@ -34,6 +34,10 @@ std::string quoted_path(const std::filesystem::path& path) {
   return Term::fg_color(path_color) + "\"" + path.string() + "\"";
 }
 
+std::string in_color(const std::string& text, const Term::Color& color) {
+  return Term::fg_color(color) + text + Term::fg_color(Term::Color::Name::Default);
+}
+
 void path_error(const std::string& action, const std::filesystem::path& path, const std::string& reason) {
   error(action + quoted_path(path));
   error("Reason: " + reason);

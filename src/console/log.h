@@ -53,6 +53,9 @@ void info(const std::string& text, bool newline = true);     // gray, code 60
 /// between double quotes. Text appended after it stays in the path colour.
 std::string quoted_path(const std::filesystem::path& path);
 
+/// `text` in `color`, then the default foreground colour again: a coloured word inside a line.
+std::string in_color(const std::string& text, const Term::Color& color);
+
 /// The two error lines that report a failed step on a file: `action` followed by the quoted path,
 /// then "Reason: " and `reason`.
 void path_error(const std::string& action, const std::filesystem::path& path, const std::string& reason);

@@ -16,7 +16,6 @@
 #include "console/file_names.h"
 #include "console/log.h"
 #include "console/number_answer.h"
-#include "console/term_color.h"
 #include "doc/document.h"
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
@@ -28,10 +27,7 @@ namespace {
 
 // A question whose default is taken by pressing Enter.
 auto choice_question(const std::string& before, const std::string& after) {
-  return [before, after] {
-    Log::print(before + Term::fg_color(Log::key_color) + "Enter" + Term::fg_color(Term::Color::Name::Default) + after,
-               false);
-  };
+  return [before, after] { Log::print(before + Log::in_color("Enter", Log::key_color) + after, false); };
 }
 
 }  // namespace

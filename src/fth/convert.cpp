@@ -11,7 +11,6 @@
 #include "console/ask.h"
 #include "console/file_names.h"
 #include "console/log.h"
-#include "console/term_color.h"
 #include "file/file.h"
 #include "fth/folders.h"
 #include "fth/source_type.h"
@@ -27,8 +26,7 @@ std::string ask_source_type() {
   std::cout << "Please enter the source type.\n(" << std::flush;
   std::string names;
   for (int type = 0; type < static_cast<int>(SourceType::UNKNOWN); ++type) {
-    names += Term::fg_color(Log::choice_color) + source_type_name(static_cast<SourceType>(type)) +
-             Term::fg_color(Term::Color::Name::Default);
+    names += Log::in_color(source_type_name(static_cast<SourceType>(type)), Log::choice_color);
   }
   Log::print(names + "): ", false, true);
   return util::read_line();

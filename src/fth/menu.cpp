@@ -8,7 +8,6 @@
 
 #include "console/ask.h"
 #include "console/log.h"
-#include "console/term_color.h"
 #include "fth/convert.h"
 #include "fth/files.h"
 #include "fth/fine_tunes.h"
@@ -41,9 +40,7 @@ constexpr Command kCommands[] = {
     {"dm", delete_model},
 };
 
-std::string choice(std::string_view answer) {
-  return Term::fg_color(Log::choice_color) + std::string(answer) + Term::fg_color(Term::Color::Name::Default);
-}
+std::string choice(std::string_view answer) { return Log::in_color(std::string(answer), Log::choice_color); }
 
 std::string menu_prompt() {
   return "Please choose whether you want to convert source, upload file,\nview files, delete files, download "

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "console/log.h"
-#include "console/term_color.h"
 #include "fth/file_record.h"
 #include "fth/files.h"
 #include "fth/request.h"
@@ -14,9 +13,8 @@ namespace fth {
 namespace {
 
 std::string record_line(const FileRecord& record) {
-  return Term::fg_color(Log::choice_color) + record.id + Term::fg_color(Term::Color::Name::Default) + ": " +
-         record.filename + " " + size_text(record.bytes) + "  " + util::time_text(record.created_at * 1000) +
-         "  " + record.status;
+  return Log::in_color(record.id, Log::choice_color) + ": " + record.filename + " " +
+         size_text(record.bytes) + "  " + util::time_text(record.created_at * 1000) + "  " + record.status;
 }
 
 }  // namespace

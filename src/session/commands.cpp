@@ -43,13 +43,9 @@ const CommandEntry* find_command(const std::string& input) {
 
 namespace detail {
 
-std::string choice(const std::string& text) {
-  return Term::fg_color(Log::choice_color) + text + Term::fg_color(Term::Color::Name::Default);
-}
+std::string choice(const std::string& text) { return Log::in_color(text, Log::choice_color); }
 
-std::string key(const std::string& text) {
-  return Term::fg_color(Log::key_color) + text + Term::fg_color(Term::Color::Name::Default);
-}
+std::string key(const std::string& text) { return Log::in_color(text, Log::key_color); }
 
 std::string lower_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -11,10 +11,7 @@ namespace {
 
 constexpr Term::Color debug_text_color{255, 225, 0};
 
-std::string debug_label() {
-  return Term::fg_color(Log::choice_color) + "<Debug Reference> " +
-         Term::fg_color(Term::Color::Name::Default);
-}
+std::string debug_label() { return Log::in_color("<Debug Reference> ", Log::choice_color); }
 
 }  // namespace
 
@@ -26,9 +23,8 @@ void show_debug_block(const std::string& full_initial, bool chat_model) {
   Log::print("\n" + debug_label() + Term::fg_color(debug_text_color) +
                  "Constructed initial prompt:\n----------\n" + full_initial + "\n----------",
              true, true);
-  Log::print(debug_label() + "Press " + Term::fg_color(Log::key_color) + "Enter" +
-                 Term::fg_color(Term::Color::Name::Default) + " to continue: ",
-             false, true);
+  Log::print(debug_label() + "Press " + Log::in_color("Enter", Log::key_color) + " to continue: ", false,
+             true);
   util::read_line();
   print_bot_name(chat_model);
 }

@@ -13,7 +13,6 @@
 #include "console/line_editor.h"
 #include "console/log.h"
 #include "console/number_answer.h"
-#include "console/term_color.h"
 #include "doc/split_text.h"
 #include "file/file.h"
 #include "translator/translate.h"
@@ -99,7 +98,7 @@ void run_translator(const config::Config& config) {
   const std::filesystem::path output = util::ask(
       [] {
         Log::print("Please enter the filename you want to save the translated text as.\n(Press " +
-                       Term::fg_color(Log::key_color) + "Enter" + Term::fg_color(Term::Color::Name::Default) +
+                       Log::in_color("Enter", Log::key_color) +
                        " to use original_name_target_language.txt): ",
                    false);
       },
