@@ -1,6 +1,5 @@
 #include "app/start_menu.h"
 
-#include <cctype>
 #include <csignal>
 #include <exception>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "console/ask.h"
 #include "console/file_names.h"
 #include "console/log.h"
+#include "console/lower_case.h"
 #include "doc/create_docqa.h"
 #include "file/file.h"
 #include "fth/menu.h"
@@ -39,11 +39,6 @@ const std::string& menu_text() {
       choice("i") + " for initial, " + choice("s") + " for saved, " + choice("d") + " for load doc Q&A,\n " +
       choice("c") + " for create new doc Q&A, " + choice("f") + " for fine tune helper, " + choice("t") +
       " for translator,\n or press " + Log::in_color("Enter", Log::key_color) + " directly to use initial): ";
-  return text;
-}
-
-std::string lower_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -127,7 +122,7 @@ const Mode modes[] = {
 const Mode& choose_mode() {
   for (;;) {
     Log::print(menu_text(), false);
-    const std::string answer = lower_case(util::read_line());
+    const std::string answer = util::lower_case(util::read_line());
     for (const Mode& mode : modes)
       if (answer == mode.answer) return mode;
     Log::warning("Invalid input, please try again.");

@@ -4,6 +4,7 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gradient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log_callbacks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lower_case.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_answer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_escape.cpp

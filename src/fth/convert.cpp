@@ -1,7 +1,5 @@
 #include "fth/convert.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <iostream>
 
@@ -11,6 +9,7 @@
 #include "console/ask.h"
 #include "console/file_names.h"
 #include "console/log.h"
+#include "console/lower_case.h"
 #include "file/file.h"
 #include "fth/folders.h"
 #include "fth/source_type.h"
@@ -33,11 +32,9 @@ std::string ask_source_type() {
 }
 
 bool ask_chat_layout() {
-  std::string answer = util::ask_line("Do you want to use the chat format(" + user_label() + "and " +
-                                      bot_label() + ")? (y/n): ");
-  std::transform(answer.begin(), answer.end(), answer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return answer != "n";
+  const std::string answer = util::ask_line("Do you want to use the chat format(" + user_label() + "and " +
+                                            bot_label() + ")? (y/n): ");
+  return util::lower_case(answer) != "n";
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "fth/menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/ask.h"
 #include "console/log.h"
+#include "console/lower_case.h"
 #include "fth/convert.h"
 #include "fth/files.h"
 #include "fth/fine_tunes.h"
@@ -57,10 +58,7 @@ std::string menu_prompt() {
 // helper like "q" instead of the whole program.
 std::optional<std::string> read_command() {
   auto line = util::read_line_or_end();
-  if (line) {
-    std::transform(line->begin(), line->end(), line->begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  }
+  if (line) *line = util::lower_case(std::move(*line));
   return line;
 }
 

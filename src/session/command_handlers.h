@@ -40,7 +40,4 @@ util::Checked<std::uint32_t> parse_dump_count(const std::string& line, std::uint
 std::string choice(const std::string& text);
 std::string key(const std::string& text);
 
-/// A copy of `text` with ASCII letters in lower case.
-std::string lower_case(std::string text);
-
 }  // namespace Corvala::detail

@@ -1,7 +1,6 @@
 #include "session/commands.h"
 
 #include <array>
-#include <cctype>
 #include <string_view>
 
 #include "console/ask.h"
@@ -46,11 +45,6 @@ namespace detail {
 std::string choice(const std::string& text) { return Log::in_color(text, Log::choice_color); }
 
 std::string key(const std::string& text) { return Log::in_color(text, Log::key_color); }
-
-std::string lower_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 CommandResult undo_exchange(const CommandContext& context) {
   if (!context.history.items.empty()) context.history.items.pop_back();

@@ -3,6 +3,7 @@
 
 #include "console/ask.h"
 #include "console/log.h"
+#include "console/lower_case.h"
 #include "session/command_handlers.h"
 #include "session/saved_chat.h"
 
@@ -21,7 +22,7 @@ CommandResult stop_without_saving() {
   Log::warning("The chat history cannot be saved in document Q&A mode.");
   std::cout << "Do you still want to stop the bot?\n" << std::flush;
   Log::print("(Input " + choice("n") + " to cancel, press " + key("Enter") + " to stop): ", false, true);
-  if (lower_case(util::read_line()) == "n") return CommandResult::HANDLED;
+  if (util::lower_case(util::read_line()) == "n") return CommandResult::HANDLED;
   return stopped();
 }
 
@@ -37,7 +38,7 @@ CommandResult stop_chat(const CommandContext& context) {
   };
   // The name goes to the save as typed: not lower-cased, no ending removed.
   const StopAnswer answer = util::ask(question, [](const std::string& line) -> util::Checked<StopAnswer> {
-    if (lower_case(line) == "n") return StopAnswer::CANCEL;
+    if (util::lower_case(line) == "n") return StopAnswer::CANCEL;
     if (line.empty() || p_save_chat(line)) return StopAnswer::STOP;
     return util::Retry{"An error occurred while saving the chat history, please try again."};
   });

@@ -7,6 +7,7 @@
 #include "console/ask.h"
 #include "console/line_editor.h"
 #include "console/log.h"
+#include "console/lower_case.h"
 #include "session/command_handlers.h"
 #include "session/token_display.h"
 #include "tokenizer/encoding.h"
@@ -64,7 +65,7 @@ CommandResult count_tokens(const CommandContext&) {
                    choice("y") + " to show the token numbers, " + choice("n") +
                    " to run the next cycle, press " + key("Enter") + " directly to run the next cycle): ",
                false, true);
-    if (lower_case(util::read_line()) == "y") {
+    if (util::lower_case(util::read_line()) == "y") {
       p_show_token_numbers(tokens);
       p_wait_for_enter();
     }
