@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
+
 #include "console/key_codes.h"
 
 namespace line_editor::detail {
@@ -129,10 +131,12 @@ Decoded<std::int32_t> decode_key(std::string_view bytes, bool more_may_follow) {
     return {lookup(kSs3Keys, bytes.substr(2, 1)), 3};
   }
   if (second == '\x1b') {
-    // ESC before a whole key is Alt with that key; none of these is used.
-    const Decoded<std::int32_t> inner = decode_key(bytes.substr(1), more_may_follow);
+    // ESC before a whole key is Alt with that key; none of these is used. A
+    // run of ESCs is taken in one step rather than one call per byte.
+    const std::size_t run = std::min(bytes.find_first_not_of('\x1b'), bytes.size());
+    const Decoded<std::int32_t> inner = decode_key(bytes.substr(run - 1), more_may_follow);
     if (inner.used == 0) return kNeedMore;
-    return {key::unknown, 1 + inner.used};
+    return {key::unknown, run - 1 + inner.used};
   }
   if (second >= 'a' && second <= 'z') return {key::alt_letter + second, 2};
   if (second == '\r') return {key::alt_enter, 2};

@@ -104,6 +104,19 @@ TEST(DecodeKey, WaitsForTheRestOfASplitSequence) {
   }
 }
 
+TEST(DecodeKey, TakesALongRunOfEscapesAsOneKey) {
+  // Ten million ESCs before a key: one unknown key covering all of them, decided without a
+  // call per byte (a call per byte overflowed the stack).
+  const std::string run(10'000'000, '\x1b');
+  const Decoded<std::int32_t> alt_a = decode_key(run + "a", false);
+  EXPECT_EQ(alt_a.value, key::unknown);
+  EXPECT_EQ(alt_a.used, run.size() + 1);
+  const Decoded<std::int32_t> escapes = decode_key(run, false);
+  EXPECT_EQ(escapes.value, key::unknown);
+  EXPECT_EQ(escapes.used, run.size());
+  EXPECT_EQ(decode_key(run, true).used, 0u);
+}
+
 TEST(DecodeChar, GivesInvalidBytesAsThemselves) {
   struct CharCase {
     std::string bytes;
