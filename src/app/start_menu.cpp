@@ -3,7 +3,6 @@
 #include <csignal>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
