@@ -43,7 +43,7 @@ chat::Completion Config::to_completion() const {
 }
 
 void Config::save(const LogCallback& log) const {
-  const auto send = [&log](Log::LogMsg<std::filesystem::path> msg) {
+  const auto send = [&log](const Log::LogMsg<std::filesystem::path>& msg) {
     if (log) log(msg);
   };
   send({0, "Saving config to file...", file_path});

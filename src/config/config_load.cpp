@@ -156,7 +156,7 @@ class Loader {
 }  // namespace
 
 void Config::load(const LogCallback& log) {
-  const auto send = [&log](Log::LogMsg<std::filesystem::path> msg) {
+  const auto send = [&log](const Log::LogMsg<std::filesystem::path>& msg) {
     if (log) log(msg);
   };
   send({0, "Loading config file...", file_path});
