@@ -88,7 +88,7 @@ bool p_create_docQA() {
   docqa["initial"] = util::ask(
       choice_question("Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
                       " to use default): "),
-      [&config](const std::string& line) -> util::Checked<std::string> {
+      [&](const std::string& line) -> util::Checked<std::string> {
         const std::string prompt_name =
             line.empty() ? config.default_prompt_name : util::without_ending(line, prompt_extension);
         try {
