@@ -20,11 +20,6 @@ std::filesystem::path saved_chat_path(const std::string& name) {
   return std::filesystem::path(config::global_config.saved_chat_folder) / (name + json_extension);
 }
 
-void report(const std::string& action, const std::filesystem::path& path, const std::string& reason) {
-  Log::error(action + Log::quoted_path(path));
-  Log::error("Reason: " + reason);
-}
-
 }  // namespace
 
 std::string saved_chat_text(const std::string& initial, const chat::ExchangeHistory& history) {
@@ -45,7 +40,7 @@ bool p_load_saved(const std::string& name) {
   try {
     text = file::read_text(path);
   } catch (const file::file_error& e) {
-    report("Error reading saved chat file: ", e.path(), e.what());
+    Log::path_error("Error reading saved chat file: ", e.path(), e.what());
     return false;
   }
 
@@ -54,18 +49,18 @@ bool p_load_saved(const std::string& name) {
     chat = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     // A parse error, or a number too large for a double (out_of_range).
-    report("Error parsing saved chat file: ", path, e.what());
+    Log::path_error("Error parsing saved chat file: ", path, e.what());
     return false;
   }
 
   if (!chat.is_object() || !chat.contains("initial") || !chat["initial"].is_string()) {
-    report("Error reading saved chat file: ", path, "initial is not a string.");
+    Log::path_error("Error reading saved chat file: ", path, "initial is not a string.");
     return false;
   }
   config::global_config.initial_prompt = chat["initial"].get<std::string>();
 
   if (!chat.contains("histories")) {
-    report("Error reading saved chat file: ", path, "histories is not found.");
+    Log::path_error("Error reading saved chat file: ", path, "histories is not found.");
     return false;
   }
   const auto& histories = chat["histories"];
@@ -73,7 +68,7 @@ bool p_load_saved(const std::string& name) {
     try {
       config::global_config.chat_history = std::make_shared<chat::ExchangeHistory>(histories);
     } catch (const std::exception& e) {
-      report("Error reading saved chat file: ", path, e.what());
+      Log::path_error("Error reading saved chat file: ", path, e.what());
       return false;
     }
   }
@@ -89,7 +84,7 @@ bool p_save_chat(const std::string& name) {
     file::write_text(
         saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history), path);
   } catch (const file::file_error& e) {
-    report("Error saving chat to file: ", e.path(), e.what());
+    Log::path_error("Error saving chat to file: ", e.path(), e.what());
     return false;
   }
   Log::info("Chat saved to file: " + Log::quoted_path(path));
