@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/check_error.h"
+#include "api/error_answer.h"
 #include "api/key_status.h"
 #include "api/messages.h"
 #include "api/models.h"
@@ -43,20 +44,10 @@ std::vector<std::string> request_headers() {
 // An error answer arrives as one JSON object, in place of the text pieces;
 // anything else is a piece of the translation.
 void collect(std::string& collected, const std::string& piece) {
-  const std::size_t first = piece.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && piece[first] == '{') {
-    const nlohmann::json j = nlohmann::json::parse(piece, nullptr, false);
-    if (j.is_object()) {
-      const auto error = j.find("error");
-      const auto status = j.find("status");
-      if ((error != j.end() && error->is_object()) ||
-          (status != j.end() && status->is_boolean() && !status->get<bool>())) {
-        collected = j.dump();
-        return;
-      }
-    }
-  }
-  collected += piece;
+  if (const auto error = api::error_answer(piece))
+    collected = error->dump();
+  else
+    collected += piece;
 }
 
 void wait_until(std::chrono::steady_clock::time_point deadline) {
