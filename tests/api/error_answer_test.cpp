@@ -22,7 +22,9 @@ TEST(ErrorAnswer, TellsTheServicesErrorObjectsFromText) {
     SCOPED_TRACE(row.piece);
     const auto answer = api::error_answer(row.piece);
     EXPECT_EQ(answer.has_value(), row.error);
-    if (answer) EXPECT_EQ(*answer, nlohmann::json::parse(row.piece));
+    if (answer) {
+      EXPECT_EQ(*answer, nlohmann::json::parse(row.piece));
+    }
   }
 }
 
