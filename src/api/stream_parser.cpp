@@ -78,6 +78,9 @@ void StreamParser::decide() {
   if (end == std::string::npos) {
     if (!is_field_line(first) || first.find(':') == std::string_view::npos) {
       if (may_become_field_line(first)) return;
+      // A field name alone, then CR: the LF that may follow would make it a
+      // field line.
+      if (first.back() == '\r' && is_field_line(first.substr(0, first.size() - 1))) return;
       mode_ = Mode::Plain;
       return;
     }

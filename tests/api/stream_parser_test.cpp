@@ -152,6 +152,7 @@ TEST(StreamParser, SplittingAtEveryPositionGivesTheSameCalls) {
        "data: [DONE]\r\n\r\n",
        false},
       {"plain JSON error body", kErrorBody, true},
+      {"a first field without a value, CR LF", "data\r\n\r\n" + test::chat_event("x") + test::kDoneEvent, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
