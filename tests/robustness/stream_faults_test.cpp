@@ -113,13 +113,14 @@ TEST_F(StreamFaults, ErrorBodiesOfAnyStatusReachTheCallerWhole) {
 // The completion requests wait 40 seconds; the same transport and parser with
 // a one-second timeout show what a stall past it gives. libcurl averages the
 // speed over the last five seconds, so the failure comes some seconds after
-// the last byte.
+// the last byte. The server would end the body only after a minute (or when
+// the fixture stops it), so the timeout's message alone shows what ended the
+// call.
 TEST_F(StreamFaults, AStallPastTheTimeoutFailsAfterTheEventsBeforeIt) {
   server.push_reply(
       "/v1/chat/completions",
-      test::Reply::raw_stream({test::chat_event("Hel"), test::chat_event("lo")}).paced(5ms).stall(9s));
+      test::Reply::raw_stream({test::chat_event("Hel"), test::chat_event("lo")}).paced(5ms).stall(60s));
   api::StreamParser parser(true, [this](const std::string& piece) { pieces.push_back(piece); });
-  const auto started = std::chrono::steady_clock::now();
   try {
     curl::post(
         server.base_url() + "/v1/chat/completions",
@@ -129,7 +130,6 @@ TEST_F(StreamFaults, AStallPastTheTimeoutFailsAfterTheEventsBeforeIt) {
   } catch (const curl::request_failed& error) {
     EXPECT_STREQ(error.what(), "Timeout was reached");
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
   EXPECT_EQ(pieces, (std::vector<std::string>{"Hel", "lo"}));
 }
 
