@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +19,6 @@
 #include "config/config.h"
 #include "file/file.h"
 #include "fuzz_check.h"
-#include "scratch_folder.h"
 
 namespace {
 
@@ -81,7 +83,14 @@ void compare(const Snapshot& a, const Snapshot& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  folder = fuzz::scratch_folder("corvala-fuzz-config-");
+  // Saving syncs the file; memory-backed storage keeps that cheap.
+  const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+  folder = base / ("corvala-fuzz-config-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
   return 0;
 }
 

@@ -1,7 +1,10 @@
 // The saved chat reader on any file text: it loads or refuses with its
 // message, and a chat it loaded, saved again, loads back to the same text.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,7 +14,6 @@
 #include "file/program_folder_testing.h"
 #include "fuzz_check.h"
 #include "memory/exchange_history.h"
-#include "scratch_folder.h"
 #include "session/saved_chat.h"
 #include "tty_stdout.h"
 
@@ -31,9 +33,14 @@ std::string load_as_text(const std::string& name) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reader reports through Log, which insists on a terminal.
   fuzz::attach_terminal();
-  folder = fuzz::scratch_folder("corvala-fuzz-saved-");
+  const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+  folder = base / ("corvala-fuzz-saved-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "saved");
   file::testing::set_program_folder(folder);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
   return 0;
 }
 
