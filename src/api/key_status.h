@@ -14,4 +14,9 @@ enum class APIKeyStatus : std::int32_t {
   UNKNOWN_ERROR = 5,       // any other error answer, or the request itself failed
 };
 
+/// Whether the key must be dropped: sending again with it can never succeed.
+constexpr bool is_unusable(APIKeyStatus status) {
+  return status == APIKeyStatus::EXCEEDED_QUOTA || status == APIKeyStatus::INVALID;
+}
+
 }  // namespace api

@@ -77,8 +77,7 @@ bool p_create_docQA() {
     Log::print("");
   } catch (const std::exception& e) {
     if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());
-    if (status == api::APIKeyStatus::EXCEEDED_QUOTA || status == api::APIKeyStatus::INVALID)
-      p_remove_unusable_key();
+    if (api::is_unusable(status)) p_remove_unusable_key();
     return false;
   }
 

@@ -47,10 +47,6 @@ bool stop_on_ctrl_c(Term::Model& model) {
   return true;
 }
 
-bool is_unusable(api::APIKeyStatus status) {
-  return status == api::APIKeyStatus::EXCEEDED_QUOTA || status == api::APIKeyStatus::INVALID;
-}
-
 // Steps of one cycle; each returns false when the cycle has ended in an error
 // that it has reported.
 
@@ -74,7 +70,7 @@ bool append_embedded_input(const std::string& input, chat::ExchangeHistory& hist
     vectors = emb::get_embeddings(texts, api::get_key(), status, config.api_base_url, cancel_on_sigint);
   } catch (const std::exception& e) {
     if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());
-    if (is_unusable(status)) p_remove_unusable_key();
+    if (api::is_unusable(status)) p_remove_unusable_key();
     p_wait_for_enter();
     return false;
   }
@@ -116,7 +112,7 @@ bool report_error_answer(const std::string& answer) {
   if (value.is_discarded()) return false;
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
   if (!api::check_error(value, status, true)) return false;
-  if (is_unusable(status)) p_remove_unusable_key();
+  if (api::is_unusable(status)) p_remove_unusable_key();
   p_wait_for_enter();
   return true;
 }

@@ -148,8 +148,7 @@ std::vector<std::string> translate(const std::vector<std::string>& chunks, const
       if (answer.is_object() && api::check_error(answer, status, show)) {
         show = false;
         rate_limited = rate_limited || status == api::APIKeyStatus::RATE_LIMIT_REACHED;
-        unusable_key = unusable_key || status == api::APIKeyStatus::INVALID ||
-                       status == api::APIKeyStatus::EXCEEDED_QUOTA;
+        unusable_key = unusable_key || api::is_unusable(status);
         remaining.emplace(index, std::move(round.texts[p]));
         continue;
       }
