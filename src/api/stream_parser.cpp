@@ -31,10 +31,14 @@ bool is_field_line(std::string_view line) {
   return false;
 }
 
-// Whether an unfinished first line may still turn into a field line.
+// Whether an unfinished first line may still turn into a field line: it is
+// the start of a field name and its colon, or a name alone followed by CR,
+// which the LF of a CR LF would end.
 bool may_become_field_line(std::string_view prefix) {
-  for (std::string_view name : {"data:", "event:", "id:", "retry:"})
-    if (prefix.size() < name.size() && name.substr(0, prefix.size()) == prefix) return true;
+  for (std::string_view name : {"data", "event", "id", "retry"}) {
+    if (prefix.size() <= name.size() && name.substr(0, prefix.size()) == prefix) return true;
+    if (prefix.size() == name.size() + 1 && prefix.starts_with(name) && prefix.back() == '\r') return true;
+  }
   return false;
 }
 
@@ -78,9 +82,6 @@ void StreamParser::decide() {
   if (end == std::string::npos) {
     if (!is_field_line(first) || first.find(':') == std::string_view::npos) {
       if (may_become_field_line(first)) return;
-      // A field name alone, then CR: the LF that may follow would make it a
-      // field line.
-      if (first.back() == '\r' && is_field_line(first.substr(0, first.size() - 1))) return;
       mode_ = Mode::Plain;
       return;
     }
