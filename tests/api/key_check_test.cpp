@@ -132,8 +132,7 @@ TEST_F(KeyCheck, AskForKeyRepeatsUntilAKeyWorksAndNeverShowsIt) {
   // Each key is typed once its prompt is shown: the echo is off only while the prompt waits.
   const char* keys[] = {"", "sk-wrong", "sk-poor", "sk-busy", "sk-good"};
   for (const char* key : keys) {
-    ASSERT_TRUE(pty->wait_for("Please enter your OpenAI API key: "));
-    pty->write(std::string(key) + "\r");
+    ASSERT_TRUE(pty->answer("Please enter your OpenAI API key: ", std::string(key) + "\r"));
   }
   ASSERT_TRUE(pty->wait_for("returned [sk-good]"));
   EXPECT_EQ(pty->wait_exit(), 0);
@@ -155,8 +154,7 @@ TEST_F(KeyCheck, AskForKeyAsksAgainAfterAFailedRequest) {
     return 1;
   });
   send_url("http://127.0.0.1:" + std::to_string(test::unused_port()));
-  ASSERT_TRUE(pty->wait_for("Please enter your OpenAI API key: "));
-  pty->write("sk-any\r");
+  ASSERT_TRUE(pty->answer("Please enter your OpenAI API key: ", "sk-any\r"));
   ASSERT_TRUE(pty->wait_for("API request failed: Couldn't connect to server"));
   ASSERT_TRUE(pty->wait_for("API request failed, please try again."));
   ASSERT_TRUE(pty->wait_for("Please enter your OpenAI API key: "));
@@ -171,8 +169,7 @@ TEST_F(KeyCheck, CtrlCWhileTypingTheKeyRestoresTheEcho) {
     return 1;
   });
   send_url();
-  ASSERT_TRUE(pty->wait_for("Please enter your OpenAI API key: "));
-  pty->write("sk-half");
+  ASSERT_TRUE(pty->answer("Please enter your OpenAI API key: ", "sk-half"));
   pty->write(test::keys::ctrl_c);
   EXPECT_EQ(pty->wait_exit(), 128 + SIGINT);
   EXPECT_TRUE(pty->modes().echo);

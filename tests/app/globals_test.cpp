@@ -36,11 +36,9 @@ TEST(SigintHandler, CtrlCAtTheTerminalSetsTheFlagAndTheProcessGoesOn) {
     }
   });
   // One press, then two presses: each round reports one cancellation.
-  ASSERT_TRUE(pty.wait_for("ready\r\n"));
-  pty.write(test::keys::ctrl_c);
+  ASSERT_TRUE(pty.answer("ready\r\n", test::keys::ctrl_c));
   ASSERT_TRUE(pty.wait_for("cancel 1 0\r\n"));
-  ASSERT_TRUE(pty.wait_for("ready\r\n"));
-  pty.write(std::string(test::keys::ctrl_c) + test::keys::ctrl_c);
+  ASSERT_TRUE(pty.answer("ready\r\n", std::string(test::keys::ctrl_c) + test::keys::ctrl_c));
   ASSERT_TRUE(pty.wait_for("cancel 1 0\r\n"));
   EXPECT_EQ(pty.wait_exit(), 0);
 }

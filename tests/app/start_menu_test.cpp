@@ -64,8 +64,7 @@ class StartMenu : public ::testing::Test {
   void stop_chat(test::Pty& pty) {
     ASSERT_TRUE(pty.wait_for("1,1"));  // the line editor is ready
     pty.write("/stop\r");
-    ASSERT_TRUE(pty.wait_for(stop_prompt));
-    pty.write(std::string(enter));
+    ASSERT_TRUE(pty.answer(stop_prompt, enter));
     EXPECT_EQ(pty.wait_exit(), 0);
     EXPECT_TRUE(stopped(pty));
   }
@@ -106,11 +105,9 @@ TEST_F(StartMenu, FirstStartPreparesTheFolderAndAsksForTheKey) {
 TEST_F(StartMenu, AsksForAKeyUntilOneIsValidAndStoresItOwnerOnly) {
   write_config("");
   test::Pty pty = start();
-  ASSERT_TRUE(pty.wait_for(key_question));
-  pty.write("sk-wrong\r");
+  ASSERT_TRUE(pty.answer(key_question, "sk-wrong\r"));
   ASSERT_TRUE(pty.wait_for("API key is invalid, please try again."));
-  ASSERT_TRUE(pty.wait_for(key_question));
-  pty.write("sk-good\r");
+  ASSERT_TRUE(pty.answer(key_question, "sk-good\r"));
   ASSERT_TRUE(pty.wait_for(menu_end));
   EXPECT_EQ(pty.output().find("sk-wrong"), std::string::npos) << "the key was echoed";
   EXPECT_EQ(pty.output().find("sk-good"), std::string::npos) << "the key was echoed";
@@ -140,8 +137,7 @@ TEST_F(StartMenu, RefusesUnknownAnswersAndStartsAChatWithTheDefaultPrompt) {
     ASSERT_TRUE(pty.wait_for(menu_end));
   }
   pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.answer("to use default): ", enter));
   stop_chat(pty);
 }
 
@@ -171,8 +167,7 @@ TEST_F(StartMenu, LoadsTheDefaultPromptByNameWithItsEnding) {
   test::write_file(dir / "initial" / "Default.txt", "You are a pirate.");
   test::Pty pty = start_at_menu();
   pty.write("i\r");
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write("Default.txt\r");
+  ASSERT_TRUE(pty.answer("to use default): ", "Default.txt\r"));
   ASSERT_TRUE(pty.wait_for("You are a pirate."));
   stop_chat(pty);
 }
@@ -180,13 +175,13 @@ TEST_F(StartMenu, LoadsTheDefaultPromptByNameWithItsEnding) {
 TEST_F(StartMenu, ResumesASavedChatTypedWithAndWithoutItsEnding) {
   for (const char* name : {"talk", "talk.json"}) {
     SCOPED_TRACE(name);
-    test::write_file(dir / "saved" / "talk.json",
-          R"({"initial": "Saved prompt.", "histories": [{"input": "Hi there", "response": "Ahoy", "time_stamp": 1,)"
-          R"( "input_embeddings": [], "response_embeddings": []}]})");
+    test::write_file(
+        dir / "saved" / "talk.json",
+        R"({"initial": "Saved prompt.", "histories": [{"input": "Hi there", "response": "Ahoy", "time_stamp": 1,)"
+        R"( "input_embeddings": [], "response_embeddings": []}]})");
     test::Pty pty = start_at_menu();
     pty.write("s\r");
-    ASSERT_TRUE(pty.wait_for("you want to load: "));
-    pty.write(std::string(name) + enter);
+    ASSERT_TRUE(pty.answer("you want to load: ", std::string(name) + enter));
     ASSERT_TRUE(pty.wait_for("Hi there"));
     ASSERT_TRUE(pty.wait_for("Ahoy"));
     stop_chat(pty);
@@ -197,8 +192,7 @@ TEST_F(StartMenu, EndsOnAMissingSavedChatOrABadDocumentQA) {
   {
     test::Pty pty = start_at_menu();
     pty.write("s\r");
-    ASSERT_TRUE(pty.wait_for("you want to load: "));
-    pty.write("absent\r");
+    ASSERT_TRUE(pty.answer("you want to load: ", "absent\r"));
     ASSERT_TRUE(pty.wait_for("Saved chat file does not exist: "));
     ASSERT_TRUE(pty.wait_for("\"saved/absent.json\""));
     EXPECT_EQ(pty.wait_exit(), 0);
@@ -207,8 +201,7 @@ TEST_F(StartMenu, EndsOnAMissingSavedChatOrABadDocumentQA) {
   test::write_file(dir / "documentQA" / "bad.json", R"({"documents": {}})");
   test::Pty pty = start_at_menu();
   pty.write("d\r");
-  ASSERT_TRUE(pty.wait_for("you want to load: "));
-  pty.write("bad.json\r");
+  ASSERT_TRUE(pty.answer("you want to load: ", "bad.json\r"));
   ASSERT_TRUE(pty.wait_for("Error loading document Q&A file: Argument documents is not an array."));
   EXPECT_EQ(pty.wait_exit(), 0);
 }
@@ -217,26 +210,19 @@ TEST_F(StartMenu, EndsAfterTheFineTuneHelperAndTheTranslator) {
   {
     test::Pty pty = start_at_menu();
     pty.write("f\r");
-    ASSERT_TRUE(pty.wait_for(fine_tune_menu));
-    pty.write("q\r");
+    ASSERT_TRUE(pty.answer(fine_tune_menu, "q\r"));
     EXPECT_EQ(pty.wait_exit(), 0);
     EXPECT_NE(test::plain_text(pty.output()).find("Fine tune helper stopped."), std::string::npos);
   }
   test::write_file(dir / "documentQA" / "book.txt", "");
   test::Pty pty = start_at_menu();
   pty.write("t\r");
-  ASSERT_TRUE(pty.wait_for("you want to translate: "));
-  pty.write("book\r");
-  ASSERT_TRUE(pty.wait_for("target language: "));
-  pty.write("French\r");
-  ASSERT_TRUE(pty.wait_for("1,1"));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("around 1500): "));
-  pty.write("1500\r");
-  ASSERT_TRUE(pty.wait_for("around 500): "));
-  pty.write("10\r");
-  ASSERT_TRUE(pty.wait_for("_target_language.txt): "));
-  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.answer("you want to translate: ", "book\r"));
+  ASSERT_TRUE(pty.answer("target language: ", "French\r"));
+  ASSERT_TRUE(pty.answer("1,1", enter));
+  ASSERT_TRUE(pty.answer("around 1500): ", "1500\r"));
+  ASSERT_TRUE(pty.answer("around 500): ", "10\r"));
+  ASSERT_TRUE(pty.answer("_target_language.txt): ", enter));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
 }
@@ -246,45 +232,35 @@ TEST_F(StartMenu, CtrlCInTheChatReachesTheChatLoop) {
   server.set_answer("one two three four five six seven eight nine ten");
   test::Pty pty = start_at_menu();
   pty.write("\r");
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write("\r");
-  ASSERT_TRUE(pty.wait_for("1,1"));
-  pty.write("Hello\r");
+  ASSERT_TRUE(pty.answer("to use default): ", "\r"));
+  ASSERT_TRUE(pty.answer("1,1", "Hello\r"));
   ASSERT_TRUE(pty.wait_for(" two"));  // the answer is streaming
   pty.write(test::keys::ctrl_c);
   ASSERT_TRUE(pty.wait_for("Request cancelled manually."));
-  ASSERT_TRUE(pty.wait_for("Enter"));
-  pty.write("\r");
+  ASSERT_TRUE(pty.answer("Enter", "\r"));
   ASSERT_TRUE(pty.wait_for("1,1"));
   pty.write(test::keys::ctrl_c);  // while typing: the stop dialogue
-  ASSERT_TRUE(pty.wait_for(stop_prompt));
-  pty.write("\r");
+  ASSERT_TRUE(pty.answer(stop_prompt, "\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_TRUE(stopped(pty));
 }
 
 TEST_F(StartMenu, CreatesADocumentQAAndAnswersWithItsMostSimilarSnippet) {
-  test::write_file(dir / "documentQA" / "pets.txt", "Cats purr when content. Dogs wag their tails. Fish swim in water.");
+  test::write_file(dir / "documentQA" / "pets.txt",
+                   "Cats purr when content. Dogs wag their tails. Fish swim in water.");
   server.embeddings().set_similarity("Why do dogs wag?", "Dogs wag their tails.", 0.95);
   test::Pty pty = start_at_menu();
   pty.write("c\r");
-  ASSERT_TRUE(pty.wait_for("you want to convert: "));
-  pty.write("pets\r");
-  ASSERT_TRUE(pty.wait_for("around 300): "));
-  pty.write("8\r");
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write("\r");
-  ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
-  pty.write("\r");
+  ASSERT_TRUE(pty.answer("you want to convert: ", "pets\r"));
+  ASSERT_TRUE(pty.answer("around 300): ", "8\r"));
+  ASSERT_TRUE(pty.answer("to use default): ", "\r"));
+  ASSERT_TRUE(pty.answer("to use the same name as the original file): ", "\r"));
   ASSERT_TRUE(pty.wait_for("Document Q&A loaded."));
-  ASSERT_TRUE(pty.wait_for("1,1"));
-  pty.write("Why do dogs wag?\r");
+  ASSERT_TRUE(pty.answer("1,1", "Why do dogs wag?\r"));
   ASSERT_TRUE(pty.wait_for("fake OpenAI server."));
-  ASSERT_TRUE(pty.wait_for("1,1"));
-  pty.write("/stop\r");
+  ASSERT_TRUE(pty.answer("1,1", "/stop\r"));
   ASSERT_TRUE(pty.wait_for("The chat history cannot be saved in document Q&A mode."));
-  ASSERT_TRUE(pty.wait_for("to stop): "));
-  pty.write("\r");
+  ASSERT_TRUE(pty.answer("to stop): ", "\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_TRUE(stopped(pty));
 

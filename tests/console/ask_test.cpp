@@ -55,8 +55,7 @@ TEST(ReadLine, EndOfInputEndsTheProgramWithStatusZero) {
         std::cout << "[" << line << "]";
       }
     });
-    ASSERT_TRUE(pty.wait_for("question: "));
-    pty.write(c.typed);
+    ASSERT_TRUE(pty.answer("question: ", c.typed));
     EXPECT_EQ(pty.wait_exit(), 0);
     EXPECT_EQ(test::plain_text(pty.output()), c.shown);
   }
@@ -70,8 +69,7 @@ TEST(ReadLineOrEnd, ReportsTheEndInsteadOfEnding) {
     return 4;
   });
   pty.write("one\r");
-  ASSERT_TRUE(pty.wait_for("<one>\r\n"));
-  pty.write(test::keys::ctrl_d);
+  ASSERT_TRUE(pty.answer("<one>\r\n", test::keys::ctrl_d));
   EXPECT_EQ(pty.wait_exit(), 4);
   EXPECT_EQ(pty.unread_output(), "end\r\n");
 }
@@ -85,10 +83,8 @@ TEST(ReadHiddenLine, TypedTextIsNotShownAndEchoComesBack) {
     const std::string line = util::read_line();
     std::cout << "[" << line << "]" << std::endl;
   });
-  ASSERT_TRUE(pty.wait_for("key: "));
-  pty.write("sk-secret\r");
-  ASSERT_TRUE(pty.wait_for("next: "));
-  pty.write("shown\r");
+  ASSERT_TRUE(pty.answer("key: ", "sk-secret\r"));
+  ASSERT_TRUE(pty.answer("next: ", "shown\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(test::plain_text(pty.output()), "key: \ngot sk-secret\nnext: shown\n[shown]\n");
 }
@@ -98,8 +94,7 @@ TEST(ReadHiddenLine, EchoIsRestoredWhenCtrlCEndsTheProgram) {
     util::read_hidden_line("key: ");
     std::cout << "not reached" << std::endl;
   });
-  ASSERT_TRUE(pty.wait_for("key: "));
-  pty.write("sk-");
+  ASSERT_TRUE(pty.answer("key: ", "sk-"));
   pty.write(test::keys::ctrl_c);
   EXPECT_EQ(pty.wait_exit(), 128 + SIGINT);
   EXPECT_TRUE(pty.modes().echo);
@@ -123,12 +118,9 @@ TEST(Ask, AsksAgainUntilTheCheckAccepts) {
         std::cout << "n=" << n << std::endl;
       },
       truecolor());
-  ASSERT_TRUE(pty.wait_for("Count: "));
-  pty.write("\r");
-  ASSERT_TRUE(pty.wait_for("Count: "));
-  pty.write("x\r");
-  ASSERT_TRUE(pty.wait_for("Count: "));
-  pty.write("12\r");
+  ASSERT_TRUE(pty.answer("Count: ", "\r"));
+  ASSERT_TRUE(pty.answer("Count: ", "x\r"));
+  ASSERT_TRUE(pty.answer("Count: ", "12\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(pty.output(), "Count: \r\n\033[33mThe input cannot be empty, please try again." + kReset +
                               "\r\nCount: x\r\nown message\r\nCount: 12\r\nn=12\r\n");
@@ -149,8 +141,7 @@ TEST(Ask, QuestionCanBeAPrintingFunction) {
         std::cout << name << std::endl;
       },
       truecolor());
-  ASSERT_TRUE(pty.wait_for(": "));
-  pty.write("\r");
+  ASSERT_TRUE(pty.answer(": ", "\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(pty.output(), "Press \033[38;2;70;200;255mEnter\033[39m: " + kReset + "\r\ndefault\r\n");
 }
@@ -160,10 +151,8 @@ TEST(Ask, EndOfInputEndsTheProgramInsteadOfAskingForever) {
     util::ask("Count: ", count_check);
     return 9;
   });
-  ASSERT_TRUE(pty.wait_for("Count: "));
-  pty.write("\r");
-  ASSERT_TRUE(pty.wait_for("Count: "));
-  pty.write(test::keys::ctrl_d);
+  ASSERT_TRUE(pty.answer("Count: ", "\r"));
+  ASSERT_TRUE(pty.answer("Count: ", test::keys::ctrl_d));
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
@@ -174,10 +163,8 @@ TEST(AskHidden, AnswersAreNotEchoedAndRefusalsAskAgain) {
         std::cout << "n=" << n << std::endl;
       },
       truecolor());
-  ASSERT_TRUE(pty.wait_for("Key: "));
-  pty.write("x\r");
-  ASSERT_TRUE(pty.wait_for("Key: "));
-  pty.write("77\r");
+  ASSERT_TRUE(pty.answer("Key: ", "x\r"));
+  ASSERT_TRUE(pty.answer("Key: ", "77\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   // Only the line ends written for the hidden answers appear, never the answers.
   EXPECT_EQ(pty.output(), "Key: \r\nown message\r\nKey: \r\nn=77\r\n");
@@ -191,8 +178,7 @@ TEST(Ask, ExceptionsOfTheCheckReachTheCaller) {
       std::cout << "invalid_argument " << e.what() << std::endl;
     }
   });
-  ASSERT_TRUE(pty.wait_for("n: "));
-  pty.write("abc\r");
+  ASSERT_TRUE(pty.answer("n: ", "abc\r"));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(pty.unread_output(), "abc\r\ninvalid_argument stoi\r\n");
 }

@@ -38,7 +38,8 @@ class CreateDocQA : public ::testing::Test {
  protected:
   void SetUp() override {
     test::write_file(dir / "initial" / "Default.txt", "You answer questions about the document.");
-    test::write_file(dir / "documentQA" / "book.txt", "The cat sat on the mat. The dog barked at the moon. Birds sing.");
+    test::write_file(dir / "documentQA" / "book.txt",
+                     "The cat sat on the mat. The dog barked at the moon. Birds sing.");
   }
 
   // Runs the dialogue with `keys` (the first key alone); the child prints the
@@ -47,17 +48,17 @@ class CreateDocQA : public ::testing::Test {
                   const std::function<void(test::ApiServer&)>& setup = {}) {
     return test::run_served(
         [this, keys](const std::string& base_url) {
-      file::testing::set_program_folder(dir.path());
-      config::global_config.api_base_url = base_url;
-      api::set_keys(keys);
-      const bool created = Corvala::p_create_docQA();
-      if (created)
-        std::printf("\nLOADED %zu CHUNKS; PROMPT=%s; KEYS=%zu\n", config::global_config.documents->size(),
-                    config::global_config.initial_prompt.c_str(), api::get_key_count());
-      else
-        std::printf("\nGAVE UP; KEYS=%zu\n", api::get_key_count());
-      std::fflush(stdout);
-      return created ? 0 : 1;
+          file::testing::set_program_folder(dir.path());
+          config::global_config.api_base_url = base_url;
+          api::set_keys(keys);
+          const bool created = Corvala::p_create_docQA();
+          if (created)
+            std::printf("\nLOADED %zu CHUNKS; PROMPT=%s; KEYS=%zu\n", config::global_config.documents->size(),
+                        config::global_config.initial_prompt.c_str(), api::get_key_count());
+          else
+            std::printf("\nGAVE UP; KEYS=%zu\n", api::get_key_count());
+          std::fflush(stdout);
+          return created ? 0 : 1;
         },
         server, setup);
   }
@@ -68,10 +69,8 @@ class CreateDocQA : public ::testing::Test {
 
 TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
   test::Pty pty = start();
-  ASSERT_TRUE(pty.wait_for("Please enter the filename of the document .txt file you want to convert: "));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("The filename cannot be empty, please try again."));
-  pty.write("book.txt\r");
+  ASSERT_TRUE(pty.answer("Please enter the filename of the document .txt file you want to convert: ", enter));
+  ASSERT_TRUE(pty.answer("The filename cannot be empty, please try again.", "book.txt\r"));
 
   ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
   const struct {
@@ -95,10 +94,8 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
 
   ASSERT_TRUE(pty.wait_for("Splitting document .txt file into chunks..."));
   ASSERT_TRUE(pty.wait_for("Getting embeddings for each chunk..."));
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
-  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.answer("to use default): ", enter));
+  ASSERT_TRUE(pty.answer("to use the same name as the original file): ", enter));
   ASSERT_TRUE(pty.wait_for("Document Q&A file saved successfully: "));
   ASSERT_TRUE(pty.wait_for("\"documentQA/book.json\""));
   ASSERT_TRUE(pty.wait_for("Loading document Q&A from file..."));
@@ -130,26 +127,20 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
 TEST_F(CreateDocQA, AsksAgainForAMissingPromptAndAFailedSave) {
   test::write_file(dir / "initial" / "Custom.txt", "Custom prompt.");
   test::Pty pty = start();
-  ASSERT_TRUE(pty.wait_for("you want to convert: "));
-  pty.write("book\r");
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
-  pty.write("300\r");
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write("Missing\r");
+  ASSERT_TRUE(pty.answer("you want to convert: ", "book\r"));
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 300): ", "300\r"));
+  ASSERT_TRUE(pty.answer("to use default): ", "Missing\r"));
   ASSERT_TRUE(pty.wait_for("Error reading initial prompt file: "));
   ASSERT_TRUE(pty.wait_for("\"initial/Missing.txt\""));
   ASSERT_TRUE(pty.wait_for("Reason: File does not exist or is not a regular file."));
   ASSERT_TRUE(pty.wait_for("An error occurred when reading the prompt file, please try again."));
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write("Custom.txt\r");
-  ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
-  pty.write("nowhere/out\r");
+  ASSERT_TRUE(pty.answer("to use default): ", "Custom.txt\r"));
+  ASSERT_TRUE(pty.answer("to use the same name as the original file): ", "nowhere/out\r"));
   ASSERT_TRUE(pty.wait_for("Error saving document Q&A file: "));
   ASSERT_TRUE(pty.wait_for("\"documentQA/nowhere/out.json\""));
   ASSERT_TRUE(pty.wait_for("Reason: File cannot be opened."));
   ASSERT_TRUE(pty.wait_for("An error occurred when saving the document Q&A file, please try again."));
-  ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
-  pty.write("out.json\r");
+  ASSERT_TRUE(pty.answer("to use the same name as the original file): ", "out.json\r"));
   ASSERT_TRUE(pty.wait_for("\"documentQA/out.json\""));
   ASSERT_TRUE(pty.wait_for("LOADED 1 CHUNKS; PROMPT=Custom prompt.; KEYS=1"));
   EXPECT_EQ(pty.wait_exit(), 0);
@@ -159,8 +150,7 @@ TEST_F(CreateDocQA, AsksAgainForAMissingPromptAndAFailedSave) {
 
 TEST_F(CreateDocQA, GivesUpOnAMissingDocument) {
   test::Pty pty = start();
-  ASSERT_TRUE(pty.wait_for("you want to convert: "));
-  pty.write("absent\r");
+  ASSERT_TRUE(pty.answer("you want to convert: ", "absent\r"));
   ASSERT_TRUE(pty.wait_for("Error reading document .txt file: "));
   ASSERT_TRUE(pty.wait_for("\"documentQA/absent.txt\""));
   ASSERT_TRUE(pty.wait_for("Reason: File does not exist or is not a regular file."));
@@ -171,10 +161,8 @@ TEST_F(CreateDocQA, GivesUpOnAMissingDocument) {
 TEST_F(CreateDocQA, GivesUpOnABlankDocumentWithoutARequest) {
   test::write_file(dir / "documentQA" / "blank.txt", "   \n\n  ");
   test::Pty pty = start();
-  ASSERT_TRUE(pty.wait_for("you want to convert: "));
-  pty.write("blank\r");
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
-  pty.write("300\r");
+  ASSERT_TRUE(pty.answer("you want to convert: ", "blank\r"));
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 300): ", "300\r"));
   ASSERT_TRUE(pty.wait_for("Error when getting embeddings: Texts cannot be empty."));
   ASSERT_TRUE(pty.wait_for("GAVE UP"));
   EXPECT_EQ(pty.wait_exit(), 1);
@@ -182,11 +170,10 @@ TEST_F(CreateDocQA, GivesUpOnABlankDocumentWithoutARequest) {
 }
 
 TEST_F(CreateDocQA, DropsAnInvalidKeyWhenAnotherIsLeft) {
-  test::Pty pty = start({"sk-bad", "sk-good"}, [](test::ApiServer& server) { server.set_valid_keys({"sk-good"}); });
-  ASSERT_TRUE(pty.wait_for("you want to convert: "));
-  pty.write("book\r");
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
-  pty.write("300\r");
+  test::Pty pty =
+      start({"sk-bad", "sk-good"}, [](test::ApiServer& server) { server.set_valid_keys({"sk-good"}); });
+  ASSERT_TRUE(pty.answer("you want to convert: ", "book\r"));
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 300): ", "300\r"));
   ASSERT_TRUE(pty.wait_for("Unusable api key detected, removed it."));
   ASSERT_TRUE(pty.wait_for("GAVE UP; KEYS=1"));
   EXPECT_EQ(pty.wait_exit(), 1);
@@ -262,7 +249,8 @@ TEST_F(LoadDocQA, RefusesBadFilesAndLeavesTheConfigurationAsItWas) {
       {"no documents", R"({"initial": "x"})", "Argument documents is not an array."},
       {"top-level array", R"([1, 2])", "Argument documents is not an array."},
       {"initial a number", R"({"documents": [], "initial": 3})", "Argument initial is not a string."},
-      {"bad chunk", R"({"documents": [{"text": 1, "embeddings": []}], "initial": "x"})", "Argument must contain 'text' and 'embeddings' fields of type string and array."},
+      {"bad chunk", R"({"documents": [{"text": 1, "embeddings": []}], "initial": "x"})",
+       "Argument must contain 'text' and 'embeddings' fields of type string and array."},
   };
   config::Config config("config.json");
   config.initial_prompt = "before";
@@ -285,11 +273,10 @@ TEST_F(LoadDocQA, RefusesBadFilesAndLeavesTheConfigurationAsItWas) {
 
 TEST_F(LoadDocQA, ReadsNumbersAndBase64AlikeAndReportsProgress) {
   const std::vector<float> vector{0.1f, -2.5f, 3.0e-8f};
-  nlohmann::json file = {
-      {"initial", "Prompt ü"},
-      {"documents",
-       {{{"text", "as numbers"}, {"embeddings", {0.1f, -2.5f, 3.0e-8f}}},
-        {{"text", "as base64"}, {"embeddings", encode_floats(vector)}}}}};
+  nlohmann::json file = {{"initial", "Prompt ü"},
+                         {"documents",
+                          {{{"text", "as numbers"}, {"embeddings", {0.1f, -2.5f, 3.0e-8f}}},
+                           {{"text", "as base64"}, {"embeddings", encode_floats(vector)}}}}};
   test::write_file(dir / "documentQA" / "good.json", file.dump(2));
   config::Config config("config.json");
   config.load_docQA("good", log);
@@ -300,7 +287,7 @@ TEST_F(LoadDocQA, ReadsNumbersAndBase64AlikeAndReportsProgress) {
   EXPECT_TRUE(same_bits((*config.documents)[1]->embeddings(), vector));
   EXPECT_EQ(config.initial_prompt, "Prompt ü");
   EXPECT_EQ(messages, (std::vector<std::string>{"Loading document Q&A from file... @ documentQA/good.json",
-                                                 "Document Q&A loaded. @ documentQA/good.json"}));
+                                                "Document Q&A loaded. @ documentQA/good.json"}));
 }
 
 }  // namespace

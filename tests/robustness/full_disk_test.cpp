@@ -140,12 +140,9 @@ TEST_F(FullDiskDialogue, DocumentQAKeepsTheOldFileAndAsksAgain) {
   const std::string old_text = "{\n  \"documents\": [],\n  \"initial\": \"Old.\"\n}";
   write_file(disk.path() / "documentQA" / "book.json", old_text);
   test::Pty pty = start([] { return Corvala::p_create_docQA(); });
-  ASSERT_TRUE(pty.wait_for("you want to convert: "));
-  pty.write("book\r");
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
-  pty.write("300\r");
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.answer("you want to convert: ", "book\r"));
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 300): ", "300\r"));
+  ASSERT_TRUE(pty.answer("to use default): ", enter));
   ASSERT_TRUE(pty.wait_for("to use the same name as the original file): "));
   disk.fill(pty.pid());
   pty.write(std::string(enter));
@@ -174,16 +171,12 @@ TEST_F(FullDiskDialogue, TranslationKeepsTheOldFileAndAsksAgain) {
     translator::run_translator(config::global_config);
     return true;
   });
-  ASSERT_TRUE(pty.wait_for("you want to translate: "));
-  pty.write("book\r");
-  ASSERT_TRUE(pty.wait_for("Please enter the target language: "));
-  pty.write("French\r");
+  ASSERT_TRUE(pty.answer("you want to translate: ", "book\r"));
+  ASSERT_TRUE(pty.answer("Please enter the target language: ", "French\r"));
   ASSERT_TRUE(pty.wait_for("1,1"));  // the line editor is ready
   pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
-  pty.write("1500\r");
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 500): "));
-  pty.write("10\r");
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 1500): ", "1500\r"));
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 500): ", "10\r"));
   ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
   disk.fill(pty.pid());
   pty.write(std::string(enter));

@@ -60,10 +60,8 @@ TEST_P(TerminalSignal, EndingTheProgramInTheLineEditorRestoresTheTerminal) {
   const int signal = GetParam();
   test::Pty pty =
       test::Pty::exec("/bin/sh", {"-c", "\"$0\"; echo \"[ended $?]\"; stty -a", (dir / "corvala").string()});
-  ASSERT_TRUE(pty.wait_for("directly to use initial): "));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("to use default): "));
-  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.answer("directly to use initial): ", enter));
+  ASSERT_TRUE(pty.answer("to use default): ", enter));
   ASSERT_TRUE(pty.wait_for("1,1"));  // the line editor has the terminal raw
   pty.write("half typed");
   ASSERT_TRUE(pty.wait_for("half typed"));

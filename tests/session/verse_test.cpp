@@ -51,8 +51,7 @@ TEST(ThanksVerse, UwuPrintsTheVerseAndWaitsForEnter) {
                                                       "Me", "You", 100, false, false));
   });
   ASSERT_TRUE(child.wait_for("Press "));
-  ASSERT_TRUE(child.wait_for(" to run the next cycle: "));
-  child.write(test::keys::enter);
+  ASSERT_TRUE(child.answer(" to run the next cycle: ", test::keys::enter));
   EXPECT_EQ(child.wait_exit(), static_cast<int>(Corvala::CommandResult::HANDLED));
 
   const std::string plain = test::plain_text(child.output());

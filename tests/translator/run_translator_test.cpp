@@ -40,7 +40,8 @@ class RunTranslator : public ::testing::Test {
           translator::run_translator(config::global_config);
           return 0;
         },
-        server, [valid_keys](test::ApiServer& server) {
+        server,
+        [valid_keys](test::ApiServer& server) {
           server.set_answer_function([](const test::RecordedRequest& r) {
             std::string text = r.json()["messages"].back()["content"];
             for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -52,17 +53,13 @@ class RunTranslator : public ::testing::Test {
 
   // Answers the questions up to the save name.
   void answer_up_to_save(test::Pty& pty, const std::string& name, const std::string& language) {
-    ASSERT_TRUE(pty.wait_for("Please enter the filename of the text file you want to translate: "));
-    pty.write(name + enter);
-    ASSERT_TRUE(pty.wait_for("Please enter the target language: "));
-    pty.write(language + enter);
+    ASSERT_TRUE(
+        pty.answer("Please enter the filename of the text file you want to translate: ", name + enter));
+    ASSERT_TRUE(pty.answer("Please enter the target language: ", language + enter));
     ASSERT_TRUE(pty.wait_for("Please enter the additional instructions(Leave empty if there's none)."));
-    ASSERT_TRUE(pty.wait_for(editor_ready));
-    pty.write(std::string(enter));
-    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
-    pty.write("1500\r");
-    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 500): "));
-    pty.write("500\r");
+    ASSERT_TRUE(pty.answer(editor_ready, enter));
+    ASSERT_TRUE(pty.answer("(It's recommended to be around 1500): ", "1500\r"));
+    ASSERT_TRUE(pty.answer("(It's recommended to be around 500): ", "500\r"));
     ASSERT_TRUE(pty.wait_for("Translating..."));
     ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
   }
@@ -74,17 +71,12 @@ class RunTranslator : public ::testing::Test {
 TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
   test::write_file(dir / "documentQA" / "book.txt", "Hello world. Good night.");
   test::Pty pty = start();
-  ASSERT_TRUE(pty.wait_for("you want to translate: "));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("The filename cannot be empty, please try again."));
-  pty.write("book.txt\r");
-  ASSERT_TRUE(pty.wait_for("Please enter the target language: "));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("The target language cannot be empty, please try again."));
-  pty.write("French\r");
+  ASSERT_TRUE(pty.answer("you want to translate: ", enter));
+  ASSERT_TRUE(pty.answer("The filename cannot be empty, please try again.", "book.txt\r"));
+  ASSERT_TRUE(pty.answer("Please enter the target language: ", enter));
+  ASSERT_TRUE(pty.answer("The target language cannot be empty, please try again.", "French\r"));
   ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
-  ASSERT_TRUE(pty.wait_for(editor_ready));
-  pty.write("Keep names.\r");
+  ASSERT_TRUE(pty.answer(editor_ready, "Keep names.\r"));
 
   const struct {
     const char* answer;
@@ -105,13 +97,11 @@ TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
   }
   pty.write("1500 tokens\r");
   ASSERT_TRUE(pty.wait_for("Splitting file into chunks..."));
-  ASSERT_TRUE(pty.wait_for("(It's recommended to be around 500): "));
-  pty.write("-3\r");
-  ASSERT_TRUE(pty.wait_for("The maximum number of connections must be greater than 0, please try again."));
-  pty.write("500\r");
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 500): ", "-3\r"));
+  ASSERT_TRUE(
+      pty.answer("The maximum number of connections must be greater than 0, please try again.", "500\r"));
   ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
-  ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
-  pty.write(std::string(enter));
+  ASSERT_TRUE(pty.answer("to use original_name_target_language.txt): ", enter));
   ASSERT_TRUE(pty.wait_for("Translated text saved successfully: "));
   ASSERT_TRUE(pty.wait_for("\"documentQA/book_French.txt\""));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
@@ -131,8 +121,7 @@ TEST_F(RunTranslator, KeepsACapitalEndingAndAsksAgainAfterAFailedSave) {
   ASSERT_TRUE(pty.wait_for("\"documentQA/missing/out.txt\""));
   ASSERT_TRUE(pty.wait_for("Reason: File cannot be opened."));
   ASSERT_TRUE(pty.wait_for("An error occurred when saving the translated text, please try again."));
-  ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
-  pty.write("out.TXT\r");
+  ASSERT_TRUE(pty.answer("to use original_name_target_language.txt): ", "out.TXT\r"));
   ASSERT_TRUE(pty.wait_for("\"documentQA/out.TXT.txt\""));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(test::read_file(dir / "documentQA" / "out.TXT.txt"), "HELLO.");
@@ -152,8 +141,7 @@ TEST_F(RunTranslator, AnEmptyFileGivesAnEmptyTranslationWithoutARequest) {
 TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
   {
     test::Pty pty = start();
-    ASSERT_TRUE(pty.wait_for("you want to translate: "));
-    pty.write("absent\r");
+    ASSERT_TRUE(pty.answer("you want to translate: ", "absent\r"));
     ASSERT_TRUE(pty.wait_for("Error reading text file: "));
     ASSERT_TRUE(pty.wait_for("\"documentQA/absent.txt\""));
     ASSERT_TRUE(pty.wait_for("Reason: File does not exist or is not a regular file."));
@@ -161,17 +149,12 @@ TEST_F(RunTranslator, ReportsAMissingFileAndAFailedTranslation) {
   }
   test::write_file(dir / "documentQA" / "book.txt", "Hello.");
   test::Pty pty = start({"sk-other"});
-  ASSERT_TRUE(pty.wait_for("you want to translate: "));
-  pty.write("book\r");
-  ASSERT_TRUE(pty.wait_for("target language: "));
-  pty.write("French\r");
+  ASSERT_TRUE(pty.answer("you want to translate: ", "book\r"));
+  ASSERT_TRUE(pty.answer("target language: ", "French\r"));
   ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
-  ASSERT_TRUE(pty.wait_for(editor_ready));
-  pty.write(std::string(enter));
-  ASSERT_TRUE(pty.wait_for("around 1500): "));
-  pty.write("1500\r");
-  ASSERT_TRUE(pty.wait_for("around 500): "));
-  pty.write("5\r");
+  ASSERT_TRUE(pty.answer(editor_ready, enter));
+  ASSERT_TRUE(pty.answer("around 1500): ", "1500\r"));
+  ASSERT_TRUE(pty.answer("around 500): ", "5\r"));
   ASSERT_TRUE(pty.wait_for("Error translating text file: "));
   ASSERT_TRUE(pty.wait_for("\"documentQA/book.txt\""));
   ASSERT_TRUE(pty.wait_for("Reason: The API key is invalid or out of quota, and no other key is left."));

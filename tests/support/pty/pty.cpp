@@ -209,6 +209,12 @@ bool Pty::pump(std::chrono::milliseconds timeout) {
   }
 }
 
+::testing::AssertionResult Pty::answer(std::string_view question, std::string_view keys) {
+  ::testing::AssertionResult asked = wait_for(question);
+  if (asked) write(keys);
+  return asked;
+}
+
 std::string Pty::read_for(std::chrono::milliseconds period) {
   const std::size_t start = output_.size();
   const auto deadline = Clock::now() + period;

@@ -109,6 +109,10 @@ class Pty {
   ::testing::AssertionResult wait_for(std::string_view text,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+  /// A dialogue step: waits for `question` as wait_for does, then types `keys`
+  /// (nothing is typed when the question does not come).
+  ::testing::AssertionResult answer(std::string_view question, std::string_view keys);
+
   /// Reads whatever arrives within `period` and returns it.
   std::string read_for(std::chrono::milliseconds period);
 
