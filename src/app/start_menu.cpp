@@ -119,13 +119,13 @@ const Mode modes[] = {
 };
 
 const Mode& choose_mode() {
-  for (;;) {
-    Log::print(menu_text(), false);
-    const std::string answer = util::lower_case(util::read_line());
-    for (const Mode& mode : modes)
-      if (answer == mode.answer) return mode;
-    Log::warning("Invalid input, please try again.");
-  }
+  return *util::ask([] { Log::print(menu_text(), false); },
+                    [](const std::string& line) -> util::Checked<const Mode*> {
+                      const std::string answer = util::lower_case(line);
+                      for (const Mode& mode : modes)
+                        if (answer == mode.answer) return &mode;
+                      return util::Retry{"Invalid input, please try again."};
+                    });
 }
 
 }  // namespace
