@@ -29,15 +29,15 @@ namespace Corvala {
 
 namespace {
 
-std::string choice(const std::string& letter) { return Log::in_color(letter, Log::choice_color); }
-
 const std::string& menu_text() {
   static const std::string text =
-      "Please choose whether you want to load the initial prompt,\nload the saved chat history, load the saved "
-      "document Q&A,\ncreate a new document Q&A, enter fine tune helper,\nor translate texts.\n(Input " +
-      choice("i") + " for initial, " + choice("s") + " for saved, " + choice("d") + " for load doc Q&A,\n " +
-      choice("c") + " for create new doc Q&A, " + choice("f") + " for fine tune helper, " + choice("t") +
-      " for translator,\n or press " + Log::in_color("Enter", Log::key_color) + " directly to use initial): ";
+      "Please choose whether you want to load the initial prompt,\nload the saved chat history, "
+      "load the saved document Q&A,\ncreate a new document Q&A, enter fine tune helper,\n"
+      "or translate texts.\n(Input " +
+      Log::choice("i") + " for initial, " + Log::choice("s") + " for saved, " + Log::choice("d") +
+      " for load doc Q&A,\n " + Log::choice("c") + " for create new doc Q&A, " + Log::choice("f") +
+      " for fine tune helper, " + Log::choice("t") + " for translator,\n or press " + Log::key("Enter") +
+      " directly to use initial): ";
   return text;
 }
 
@@ -55,9 +55,11 @@ bool create_folders() {
   const config::Config& config = config::global_config;
   Log::info("Creating folders...");
   try {
-    const std::vector<std::filesystem::path> created = file::create_directories(std::vector<std::filesystem::path>{
-        config.initial_prompt_folder, config.saved_chat_folder, config.document_qa_folder});
-    for (const std::filesystem::path& folder : created) Log::info("Created folder: " + Log::quoted_path(folder));
+    const std::vector<std::filesystem::path> created =
+        file::create_directories(std::vector<std::filesystem::path>{
+            config.initial_prompt_folder, config.saved_chat_folder, config.document_qa_folder});
+    for (const std::filesystem::path& folder : created)
+      Log::info("Created folder: " + Log::quoted_path(folder));
   } catch (const std::exception& e) {
     Log::error(std::string("Error creating folders: ") + e.what());
     return false;
@@ -74,8 +76,8 @@ void ensure_api_key() {
 
 // Each mode answers whether the chat loop is to start afterwards.
 bool initial_prompt_mode() {
-  Log::print("Please enter the initial prompt's filename you want to load.\n(Press " +
-                 Log::in_color("Enter", Log::key_color) + " to use default): ",
+  Log::print("Please enter the initial prompt's filename you want to load.\n(Press " + Log::key("Enter") +
+                 " to use default): ",
              false);
   const std::string name = util::without_ending(util::read_line(), prompt_extension);
   return name.empty() || p_load_prompt(name);
@@ -114,8 +116,8 @@ struct Mode {
 };
 
 const Mode modes[] = {
-    {"", initial_prompt_mode},     {"i", initial_prompt_mode}, {"s", saved_chat_mode}, {"d", saved_docqa_mode},
-    {"c", p_create_docQA},         {"f", fine_tune_mode},      {"t", translator_mode},
+    {"", initial_prompt_mode}, {"i", initial_prompt_mode}, {"s", saved_chat_mode}, {"d", saved_docqa_mode},
+    {"c", p_create_docQA},     {"f", fine_tune_mode},      {"t", translator_mode},
 };
 
 const Mode& choose_mode() {

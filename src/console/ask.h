@@ -90,6 +90,15 @@ auto ask(Question&& question, Check&& check) ->
   return detail::ask_with(false, question, check);
 }
 
+/// The check of a question that takes any answer but an empty line, which is
+/// asked again with `warning`.
+inline auto not_empty(std::string warning) {
+  return [warning = std::move(warning)](const std::string& line) -> Checked<std::string> {
+    if (line.empty()) return Retry{warning};
+    return line;
+  };
+}
+
 /// util::ask with the answer read as read_hidden_line reads it (not echoed; the echo is off
 /// before the question shows), for secrets.
 template <typename Question, typename Check>

@@ -38,6 +38,10 @@ std::string in_color(const std::string& text, const Term::Color& color) {
   return Term::fg_color(color) + text + Term::fg_color(Term::Color::Name::Default);
 }
 
+std::string choice(const std::string& answer) { return in_color(answer, choice_color); }
+
+std::string key(const std::string& name) { return in_color(name, key_color); }
+
 void path_error(const std::string& action, const std::filesystem::path& path, const std::string& reason) {
   error(action + quoted_path(path));
   error("Reason: " + reason);

@@ -56,6 +56,11 @@ std::string quoted_path(const std::filesystem::path& path);
 /// `text` in `color`, then the default foreground colour again: a coloured word inside a line.
 std::string in_color(const std::string& text, const Term::Color& color);
 
+/// Pieces of a question: an answer the user can type, in the choice colour,
+/// and the name of a key to press, in the key colour.
+std::string choice(const std::string& answer);
+std::string key(const std::string& name);
+
 /// The two error lines that report a failed step on a file: `action` followed by the quoted path,
 /// then "Reason: " and `reason`.
 void path_error(const std::string& action, const std::filesystem::path& path, const std::string& reason);

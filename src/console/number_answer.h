@@ -15,4 +15,11 @@ namespace util {
 /// `not_positive_warning`).
 Checked<std::int32_t> check_positive_count(const std::string& line, const std::string& not_positive_warning);
 
+/// check_positive_count as the check of a util::ask question.
+inline auto positive_count(std::string not_positive_warning) {
+  return [warning = std::move(not_positive_warning)](const std::string& line) {
+    return check_positive_count(line, warning);
+  };
+}
+
 }  // namespace util

@@ -27,7 +27,7 @@ namespace {
 
 // A question whose default is taken by pressing Enter.
 auto choice_question(const std::string& before, const std::string& after) {
-  return [before, after] { Log::print(before + Log::in_color("Enter", Log::key_color) + after, false); };
+  return [before, after] { Log::print(before + Log::key("Enter") + after, false); };
 }
 
 }  // namespace
@@ -35,13 +35,12 @@ auto choice_question(const std::string& before, const std::string& after) {
 bool p_create_docQA() {
   config::Config& config = config::global_config;
 
-  const std::string name = util::ask(
-      "Please enter the filename of the document .txt file you want to convert: ",
-      [](const std::string& line) -> util::Checked<std::string> {
-        if (line.empty()) return util::Retry{"The filename cannot be empty, please try again."};
-        return util::without_ending(line, prompt_extension);
-      });
-  const std::filesystem::path document_path = std::filesystem::path(config.document_qa_folder) / (name + prompt_extension);
+  const std::string name = util::without_ending(
+      util::ask("Please enter the filename of the document .txt file you want to convert: ",
+                util::not_empty("The filename cannot be empty, please try again.")),
+      prompt_extension);
+  const std::filesystem::path document_path =
+      std::filesystem::path(config.document_qa_folder) / (name + prompt_extension);
 
   std::string text;
   try {
@@ -51,12 +50,10 @@ bool p_create_docQA() {
     return false;
   }
 
-  const std::int32_t chunk_size = util::ask(
-      "Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 300): ",
-      [](const std::string& line) {
-        return util::check_positive_count(
-            line, "The maximum number of tokens per chunk must be greater than 0, please try again.");
-      });
+  const std::int32_t chunk_size =
+      util::ask("Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 300): ",
+                util::positive_count(
+                    "The maximum number of tokens per chunk must be greater than 0, please try again."));
 
   Log::info("Splitting document .txt file into chunks...");
   std::vector<std::string> chunks;
@@ -85,13 +82,15 @@ bool p_create_docQA() {
   docqa["documents"] = doc::documents_to_json(doc::make_documents(std::move(chunks), std::move(embeddings)));
 
   docqa["initial"] = util::ask(
-      choice_question("Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
-                      " to use default): "),
+      choice_question(
+          "Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
+          " to use default): "),
       [&](const std::string& line) -> util::Checked<std::string> {
         const std::string prompt_name =
             line.empty() ? config.default_prompt_name : util::without_ending(line, prompt_extension);
         try {
-          return file::read_text(std::filesystem::path(config.initial_prompt_folder) / (prompt_name + prompt_extension));
+          return file::read_text(std::filesystem::path(config.initial_prompt_folder) /
+                                 (prompt_name + prompt_extension));
         } catch (const file::file_error& e) {
           Log::path_error("Error reading initial prompt file: ", e.path(), e.what());
           return util::Retry{"An error occurred when reading the prompt file, please try again."};
@@ -109,7 +108,8 @@ bool p_create_docQA() {
                       " to use the same name as the original file): "),
       [&](const std::string& line) -> util::Checked<std::string> {
         const std::string chosen = line.empty() ? name : util::without_ending(line, json_extension);
-        const std::filesystem::path path = std::filesystem::path(config.document_qa_folder) / (chosen + json_extension);
+        const std::filesystem::path path =
+            std::filesystem::path(config.document_qa_folder) / (chosen + json_extension);
         try {
           file::write_text(serialized, path);
         } catch (const file::file_error& e) {

@@ -25,7 +25,7 @@ std::string ask_source_type() {
   std::cout << "Please enter the source type.\n(" << std::flush;
   std::string names;
   for (int type = 0; type < static_cast<int>(SourceType::UNKNOWN); ++type) {
-    names += Log::in_color(source_type_name(static_cast<SourceType>(type)), Log::choice_color);
+    names += Log::choice(source_type_name(static_cast<SourceType>(type)));
   }
   Log::print(names + "): ", false, true);
   return util::read_line();

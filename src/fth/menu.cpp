@@ -41,17 +41,16 @@ constexpr Command kCommands[] = {
     {"dm", delete_model},
 };
 
-std::string choice(std::string_view answer) { return Log::in_color(std::string(answer), Log::choice_color); }
-
 std::string menu_prompt() {
   return "Please choose whether you want to convert source, upload file,\nview files, delete files, download "
          "file, merge files,\ncreate a new fine tune task, list fine tune tasks,\nretrieve a fine tune task, "
          "cancel a fine tune task,\nor delete a fine tuned model.\n(Input " +
-         choice("c") + " for convert, " + choice("u") + " for upload, " + choice("v") + " for view,\n " +
-         choice("d") + " for delete, " + choice("dl") + " for download, " + choice("m") + " for merge,\n " +
-         choice("cf") + " for create fine tune, " + choice("lf") + " for list fine tunes,\n " + choice("rf") +
-         " for retrieve fine tune, " + choice("cn") + " for cancel fine tune,\n " + choice("dm") +
-         " for delete model, " + choice(kQuit) + " for quit): ";
+         Log::choice("c") + " for convert, " + Log::choice("u") + " for upload, " + Log::choice("v") +
+         " for view,\n " + Log::choice("d") + " for delete, " + Log::choice("dl") + " for download, " +
+         Log::choice("m") + " for merge,\n " + Log::choice("cf") + " for create fine tune, " +
+         Log::choice("lf") + " for list fine tunes,\n " + Log::choice("rf") + " for retrieve fine tune, " +
+         Log::choice("cn") + " for cancel fine tune,\n " + Log::choice("dm") + " for delete model, " +
+         Log::choice(std::string(kQuit)) + " for quit): ";
 }
 
 // The menu's answer, lower-cased; nullopt at the end of input, which ends the

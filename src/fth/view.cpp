@@ -13,8 +13,8 @@ namespace fth {
 namespace {
 
 std::string record_line(const FileRecord& record) {
-  return Log::in_color(record.id, Log::choice_color) + ": " + record.filename + " " +
-         size_text(record.bytes) + "  " + util::time_text(record.created_at * 1000) + "  " + record.status;
+  return Log::choice(record.id) + ": " + record.filename + " " + size_text(record.bytes) + "  " +
+         util::time_text(record.created_at * 1000) + "  " + record.status;
 }
 
 }  // namespace

@@ -35,9 +35,4 @@ CommandResult dump_chat(const CommandContext& context);
 /// is missing, out of range, or not above 0.
 util::Checked<std::uint32_t> parse_dump_count(const std::string& line, std::uint32_t default_count);
 
-/// Pieces of a choice prompt, each followed by the default foreground colour:
-/// a typeable answer in the choice colour, a key name in the key colour.
-std::string choice(const std::string& text);
-std::string key(const std::string& text);
-
 }  // namespace Corvala::detail

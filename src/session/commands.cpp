@@ -42,10 +42,6 @@ const CommandEntry* find_command(const std::string& input) {
 
 namespace detail {
 
-std::string choice(const std::string& text) { return Log::in_color(text, Log::choice_color); }
-
-std::string key(const std::string& text) { return Log::in_color(text, Log::key_color); }
-
 CommandResult undo_exchange(const CommandContext& context) {
   if (!context.history.items.empty()) context.history.items.pop_back();
   return CommandResult::HANDLED;
@@ -81,7 +77,7 @@ CommandResult p_handle_command(const std::string& input, const std::string& init
 }
 
 void p_wait_for_enter() {
-  Log::print("Press " + detail::key("Enter") + " to run the next cycle: ", false, true);
+  Log::print("Press " + Log::key("Enter") + " to run the next cycle: ", false, true);
   util::read_line();
 }
 

@@ -23,8 +23,7 @@ void show_debug_block(const std::string& full_initial, bool chat_model) {
   Log::print("\n" + debug_label() + Term::fg_color(debug_text_color) +
                  "Constructed initial prompt:\n----------\n" + full_initial + "\n----------",
              true, true);
-  Log::print(debug_label() + "Press " + Log::in_color("Enter", Log::key_color) + " to continue: ", false,
-             true);
+  Log::print(debug_label() + "Press " + Log::key("Enter") + " to continue: ", false, true);
   util::read_line();
   print_bot_name(chat_model);
 }

@@ -38,19 +38,16 @@ util::Checked<std::uint32_t> parse_dump_count(const std::string& line, std::uint
 CommandResult dump_chat(const CommandContext& context) {
   const std::uint32_t count = util::ask(
       [] {
-        Log::print("Please input the maximum number of exchanges to dump.\n(Press " + key("Enter") +
+        Log::print("Please input the maximum number of exchanges to dump.\n(Press " + Log::key("Enter") +
                        " directly to use the max_display_length value): ",
                    false, true);
       },
       [&](const std::string& line) { return parse_dump_count(line, context.max_display_length); });
 
-  const std::string name = util::without_ending(
-      util::ask("Please enter the filename to dump the chat history to: ",
-                [](const std::string& line) -> util::Checked<std::string> {
-                  if (line.empty()) return util::Retry{"The filename cannot be empty, please try again."};
-                  return line;
-                }),
-      ".txt");
+  const std::string name =
+      util::without_ending(util::ask("Please enter the filename to dump the chat history to: ",
+                                     util::not_empty("The filename cannot be empty, please try again.")),
+                           ".txt");
 
   try {
     if (file::create_directories(dump_folder)) Log::info("Created folder: " + Log::quoted_path(dump_folder));

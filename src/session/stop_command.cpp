@@ -21,7 +21,8 @@ CommandResult stopped() {
 CommandResult stop_without_saving() {
   Log::warning("The chat history cannot be saved in document Q&A mode.");
   std::cout << "Do you still want to stop the bot?\n" << std::flush;
-  Log::print("(Input " + choice("n") + " to cancel, press " + key("Enter") + " to stop): ", false, true);
+  Log::print("(Input " + Log::choice("n") + " to cancel, press " + Log::key("Enter") + " to stop): ", false,
+             true);
   if (util::lower_case(util::read_line()) == "n") return CommandResult::HANDLED;
   return stopped();
 }
@@ -32,8 +33,8 @@ CommandResult stop_chat(const CommandContext& context) {
   if (context.document_mode) return stop_without_saving();
 
   const auto question = [] {
-    Log::print("Do you want to save the chat history?\n(Input the filename to save, input " + choice("n") +
-                   " to cancel, press " + key("Enter") + " to skip): ",
+    Log::print("Do you want to save the chat history?\n(Input the filename to save, input " +
+                   Log::choice("n") + " to cancel, press " + Log::key("Enter") + " to skip): ",
                false, true);
   };
   // The name goes to the save as typed: not lower-cased, no ending removed.

@@ -45,11 +45,12 @@ CommandResult count_tokens(const CommandContext&) {
     std::string text = line_editor::read("> ", history);
     with_carriage_returns(text);
 
-    Log::print("[" + choice("1") + " = " + choice("CL100K_BASE") + ", " + choice("2") + " = " +
-                   choice("P50K_BASE") + ", " + choice("3") + " = " + choice("P50K_EDIT") + ", " +
-                   choice("4") + " = " + choice("R50K_BASE") + "]\nChoose the tokenizer(" + choice("1") +
-                   "/" + choice("2") + "/" + choice("3") + "/" + choice("4") + "), press " + key("Enter") +
-                   " directly to use " + choice("1") + ": ",
+    Log::print("[" + Log::choice("1") + " = " + Log::choice("CL100K_BASE") + ", " + Log::choice("2") + " = " +
+                   Log::choice("P50K_BASE") + ", " + Log::choice("3") + " = " + Log::choice("P50K_EDIT") +
+                   ", " + Log::choice("4") + " = " + Log::choice("R50K_BASE") + "]\nChoose the tokenizer(" +
+                   Log::choice("1") + "/" + Log::choice("2") + "/" + Log::choice("3") + "/" +
+                   Log::choice("4") + "), press " + Log::key("Enter") + " directly to use " +
+                   Log::choice("1") + ": ",
                false, true);
     const EncodingKind kind = chosen_encoding(util::read_line());
 
@@ -62,8 +63,9 @@ CommandResult count_tokens(const CommandContext&) {
     std::cout << "Token count: " << tokens.size() << "\nTime used: " << (end - start) << "ms" << std::endl;
 
     Log::print("Please choose whether you want to show the token numbers or run the next cycle.\n(Input " +
-                   choice("y") + " to show the token numbers, " + choice("n") +
-                   " to run the next cycle, press " + key("Enter") + " directly to run the next cycle): ",
+                   Log::choice("y") + " to show the token numbers, " + Log::choice("n") +
+                   " to run the next cycle, press " + Log::key("Enter") +
+                   " directly to run the next cycle): ",
                false, true);
     if (util::lower_case(util::read_line()) == "y") {
       p_show_token_numbers(tokens);

@@ -21,19 +21,6 @@ namespace translator {
 
 namespace {
 
-auto not_empty(const char* warning) {
-  return [warning](const std::string& line) -> util::Checked<std::string> {
-    if (line.empty()) return util::Retry{warning};
-    return line;
-  };
-}
-
-auto positive_count(const char* not_positive_warning) {
-  return [not_positive_warning](const std::string& line) {
-    return util::check_positive_count(line, not_positive_warning);
-  };
-}
-
 std::string join_with_blanks(const std::vector<std::string>& pieces) {
   std::string joined;
   for (const std::string& piece : pieces) {
@@ -54,7 +41,7 @@ void run_translator(const config::Config& config) {
 
   const std::string name =
       util::without_ending(util::ask("Please enter the filename of the text file you want to translate: ",
-                                     not_empty("The filename cannot be empty, please try again.")),
+                                     util::not_empty("The filename cannot be empty, please try again.")),
                            prompt_extension);
   const std::filesystem::path source = folder / (name + prompt_extension);
   std::string text;
@@ -66,13 +53,15 @@ void run_translator(const config::Config& config) {
   }
 
   const std::string language =
-      util::ask("Please enter the target language: ", not_empty("The target language cannot be empty, please try again."));
+      util::ask("Please enter the target language: ",
+                util::not_empty("The target language cannot be empty, please try again."));
   Log::print("Please enter the additional instructions(Leave empty if there's none).");
   const std::string instructions = line_editor::read("> ", instruction_history);
 
-  const std::int32_t chunk_size =
-      util::ask("Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 1500): ",
-                positive_count("The maximum number of tokens per chunk must be greater than 0, please try again."));
+  const std::int32_t chunk_size = util::ask(
+      "Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 1500): ",
+      util::positive_count(
+          "The maximum number of tokens per chunk must be greater than 0, please try again."));
   Log::info("Splitting file into chunks...");
   std::vector<std::string> chunks;
   try {
@@ -82,9 +71,9 @@ void run_translator(const config::Config& config) {
     return;
   }
 
-  const std::int32_t connections =
-      util::ask("Please enter the maximum number of connections.\n(It's recommended to be around 500): ",
-                positive_count("The maximum number of connections must be greater than 0, please try again."));
+  const std::int32_t connections = util::ask(
+      "Please enter the maximum number of connections.\n(It's recommended to be around 500): ",
+      util::positive_count("The maximum number of connections must be greater than 0, please try again."));
   Log::info("Translating...");
   std::string translated;
   try {
@@ -98,8 +87,7 @@ void run_translator(const config::Config& config) {
   const std::filesystem::path output = util::ask(
       [] {
         Log::print("Please enter the filename you want to save the translated text as.\n(Press " +
-                       Log::in_color("Enter", Log::key_color) +
-                       " to use original_name_target_language.txt): ",
+                       Log::key("Enter") + " to use original_name_target_language.txt): ",
                    false);
       },
       [&](const std::string& line) -> util::Checked<std::filesystem::path> {
