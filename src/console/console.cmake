@@ -6,6 +6,7 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/log_callbacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lower_case.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_answer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reported_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_escape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_tty_posix.cpp

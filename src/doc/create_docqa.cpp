@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,10 +17,10 @@
 #include "console/file_names.h"
 #include "console/log.h"
 #include "console/number_answer.h"
+#include "console/reported_files.h"
 #include "doc/document.h"
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
-#include "file/file.h"
 
 namespace Corvala {
 
@@ -42,13 +43,8 @@ bool p_create_docQA() {
   const std::filesystem::path document_path =
       std::filesystem::path(config.document_qa_folder) / (name + prompt_extension);
 
-  std::string text;
-  try {
-    text = file::read_text(document_path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading document .txt file: ", e.path(), e.what());
-    return false;
-  }
+  auto text = util::read_text_reported(document_path, "Error reading document .txt file: ");
+  if (!text) return false;
 
   const std::int32_t chunk_size =
       util::ask("Please enter the maximum number of tokens per chunk.\n(It's recommended to be around 300): ",
@@ -58,13 +54,12 @@ bool p_create_docQA() {
   Log::info("Splitting document .txt file into chunks...");
   std::vector<std::string> chunks;
   try {
-    chunks = doc::split_text(text, static_cast<std::uint32_t>(chunk_size), true);
+    chunks = doc::split_text(*text, static_cast<std::uint32_t>(chunk_size), true);
   } catch (const std::exception& e) {
     Log::path_error("Error splitting document .txt file: ", document_path, e.what());
     return false;
   }
-  text.clear();
-  text.shrink_to_fit();
+  text.reset();
 
   Log::info("Getting embeddings for each chunk...", false);
   std::vector<std::vector<float>> embeddings;
@@ -88,13 +83,11 @@ bool p_create_docQA() {
       [&](const std::string& line) -> util::Checked<std::string> {
         const std::string prompt_name =
             line.empty() ? config.default_prompt_name : util::without_ending(line, prompt_extension);
-        try {
-          return file::read_text(std::filesystem::path(config.initial_prompt_folder) /
-                                 (prompt_name + prompt_extension));
-        } catch (const file::file_error& e) {
-          Log::path_error("Error reading initial prompt file: ", e.path(), e.what());
-          return util::Retry{"An error occurred when reading the prompt file, please try again."};
-        }
+        auto prompt = util::read_text_reported(
+            std::filesystem::path(config.initial_prompt_folder) / (prompt_name + prompt_extension),
+            "Error reading initial prompt file: ");
+        if (!prompt) return util::Retry{"An error occurred when reading the prompt file, please try again."};
+        return std::move(*prompt);
       });
 
   // Texts that are not valid UTF-8 (a prompt file in a legacy encoding) are
@@ -110,12 +103,8 @@ bool p_create_docQA() {
         const std::string chosen = line.empty() ? name : util::without_ending(line, json_extension);
         const std::filesystem::path path =
             std::filesystem::path(config.document_qa_folder) / (chosen + json_extension);
-        try {
-          file::write_text(serialized, path);
-        } catch (const file::file_error& e) {
-          Log::path_error("Error saving document Q&A file: ", e.path(), e.what());
+        if (!util::write_text_reported(serialized, path, "Error saving document Q&A file: "))
           return util::Retry{"An error occurred when saving the document Q&A file, please try again."};
-        }
         Log::info("Document Q&A file saved successfully: " + Log::quoted_path(path));
         return chosen;
       });

@@ -10,7 +10,7 @@
 #include "console/file_names.h"
 #include "console/log.h"
 #include "console/lower_case.h"
-#include "file/file.h"
+#include "console/reported_files.h"
 #include "fth/folders.h"
 #include "fth/source_type.h"
 
@@ -45,13 +45,8 @@ void convert() {
       util::ask_line("Please enter the source's filename you want to load: "), json_extension);
   const auto source_path = finetune_folder / (stem + json_extension);
   Log::info("Loading source from file: " + Log::quoted_path(source_path));
-  std::string source;
-  try {
-    source = file::read_text(source_path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading source file: ", e.path(), e.what());
-    return;
-  }
+  const auto source = util::read_text_reported(source_path, "Error reading source file: ");
+  if (!source) return;
 
   const std::string type = ask_source_type();
   const bool chat = ask_chat_layout();
@@ -60,7 +55,7 @@ void convert() {
   const std::string suffix = chat ? "\n" + bot_label() : "";
   std::string converted;
   try {
-    converted = convert_source(source, to_source_type(type), prefix, suffix).dump(2);
+    converted = convert_source(*source, to_source_type(type), prefix, suffix).dump(2);
   } catch (const std::exception& e) {
     Log::error(std::string("Error converting source: ") + e.what());
     return;
@@ -68,12 +63,7 @@ void convert() {
 
   const auto output_path = finetune_folder / (stem + "_converted" + json_extension);
   Log::info("Writing converted source to file: " + Log::quoted_path(output_path));
-  try {
-    file::write_text(converted, output_path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error writing converted source file: ", e.path(), e.what());
-    return;
-  }
+  if (!util::write_text_reported(converted, output_path, "Error writing converted source file: ")) return;
   Log::info("Conversion completed.");
 }
 

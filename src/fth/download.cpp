@@ -2,7 +2,7 @@
 
 #include "api/check_error.h"
 #include "console/log.h"
-#include "file/file.h"
+#include "console/reported_files.h"
 #include "fth/files.h"
 #include "fth/folders.h"
 #include "fth/request.h"
@@ -37,13 +37,8 @@ void download(const config::Config& config) {
   }
 
   const auto path = download_folder / name;
-  try {
-    // write_text stores the bytes as they are, so the body needs no copy into a byte vector.
-    file::write_text(*body, path);
-  } catch (const file::file_error& e) {
-    Log::path_error("\nError saving file: ", e.path(), e.what());
-    return;
-  }
+  // write_text stores the bytes as they are, so the body needs no copy into a byte vector.
+  if (!util::write_text_reported(*body, path, "\nError saving file: ")) return;
   Log::info("\nDownload completed.");
 }
 

@@ -9,7 +9,7 @@
 #include "console/ask.h"
 #include "console/line_editor.h"
 #include "console/log.h"
-#include "file/file.h"
+#include "console/reported_files.h"
 #include "fth/folders.h"
 #include "fth/json_name.h"
 #include "fth/merge_names.h"
@@ -26,16 +26,11 @@ std::vector<std::string>& merge_history() {
 // Appends the elements of one converted source; false after printing why it cannot.
 bool append_source(const std::filesystem::path& path, nlohmann::json& merged) {
   Log::info("Loading converted source from file: " + Log::quoted_path(path));
-  std::string text;
-  try {
-    text = file::read_text(path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading file: ", e.path(), e.what());
-    return false;
-  }
+  const auto text = util::read_text_reported(path, "Error reading file: ");
+  if (!text) return false;
   nlohmann::json source;
   try {
-    source = nlohmann::json::parse(text);
+    source = nlohmann::json::parse(*text);
   } catch (const nlohmann::json::exception& e) {
     Log::error(std::string("Error parsing converted source: ") + e.what());
     return false;
@@ -67,12 +62,8 @@ void merge() {
   // The typed name is used as it stands: "all.json" becomes "all.json.json".
   const auto path = finetune_folder / (name + json_extension);
   Log::info("Writing merged converted source to file: " + Log::quoted_path(path));
-  try {
-    file::write_text(merged.dump(2), path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error writing merged converted source file: ", e.path(), e.what());
+  if (!util::write_text_reported(merged.dump(2), path, "Error writing merged converted source file: "))
     return;
-  }
   Log::info("Merging completed.");
 }
 

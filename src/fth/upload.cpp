@@ -6,7 +6,7 @@
 #include "console/ask.h"
 #include "console/file_names.h"
 #include "console/log.h"
-#include "file/file.h"
+#include "console/reported_files.h"
 #include "fth/api_response.h"
 #include "fth/folders.h"
 #include "fth/request.h"
@@ -31,18 +31,13 @@ void upload(const config::Config& config) {
       util::ask_line("Please enter the converted source's filename you want to upload: "), json_extension);
   const auto path = finetune_folder / (stem + json_extension);
   Log::info("Loading converted source from file: " + Log::quoted_path(path));
-  std::string source;
-  try {
-    source = file::read_text(path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading converted source file: ", e.path(), e.what());
-    return;
-  }
+  const auto source = util::read_text_reported(path, "Error reading converted source file: ");
+  if (!source) return;
 
   Log::info("Converting converted source to JSONL format...");
   std::string training;
   try {
-    training = training_text(source);
+    training = training_text(*source);
   } catch (const std::invalid_argument& e) {
     Log::error(std::string("Error parsing converted source: ") + e.what());
     return;
@@ -63,14 +58,9 @@ void upload_binary(const config::Config& config) {
   }
   const auto path = finetune_folder / name;
   Log::info("Loading file: " + Log::quoted_path(path));
-  std::vector<char> bytes;
-  try {
-    bytes = file::read_binary(path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading file: ", e.path(), e.what());
-    return;
-  }
-  send_upload(config, {std::move(bytes), name, ""},
+  auto bytes = util::read_binary_reported(path, "Error reading file: ");
+  if (!bytes) return;
+  send_upload(config, {std::move(*bytes), name, ""},
               {.progress = "Uploading file...", .failure = "Error uploading file: "});
 }
 

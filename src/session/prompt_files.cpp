@@ -1,10 +1,12 @@
 #include "session/prompt_files.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "app/globals.h"
 #include "config/config.h"
 #include "console/log.h"
+#include "console/reported_files.h"
 #include "file/file.h"
 
 namespace Corvala {
@@ -23,12 +25,8 @@ bool p_default_prompt() {
   if (file::exists(path)) return p_load_prompt(name);
 
   Log::info("Creating default prompt file: " + Log::quoted_path(path));
-  try {
-    file::write_text(config::global_config.initial_prompt, path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error creating file: ", e.path(), e.what());
+  if (!util::write_text_reported(config::global_config.initial_prompt, path, "Error creating file: "))
     return false;
-  }
   Log::info("Default prompt file processing completed.");
   return true;
 }
@@ -36,12 +34,9 @@ bool p_default_prompt() {
 bool p_load_prompt(const std::string& name) {
   const auto path = prompt_path(name);
   Log::info("Loading prompt file: " + Log::quoted_path(path));
-  try {
-    config::global_config.initial_prompt = file::read_text(path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading prompt file: ", e.path(), e.what());
-    return false;
-  }
+  auto text = util::read_text_reported(path, "Error reading prompt file: ");
+  if (!text) return false;
+  config::global_config.initial_prompt = std::move(*text);
   Log::info("Prompt file loading completed.");
   return true;
 }

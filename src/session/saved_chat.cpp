@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "config/config.h"
 #include "console/log.h"
+#include "console/reported_files.h"
 #include "file/file.h"
 #include "memory/exchange_history.h"
 
@@ -36,17 +37,12 @@ bool p_load_saved(const std::string& name) {
   }
   Log::info("Reading saved chat file: " + Log::quoted_path(path));
 
-  std::string text;
-  try {
-    text = file::read_text(path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading saved chat file: ", e.path(), e.what());
-    return false;
-  }
+  const auto text = util::read_text_reported(path, "Error reading saved chat file: ");
+  if (!text) return false;
 
   nlohmann::json chat;
   try {
-    chat = nlohmann::json::parse(text);
+    chat = nlohmann::json::parse(*text);
   } catch (const nlohmann::json::exception& e) {
     // A parse error, or a number too large for a double (out_of_range).
     Log::path_error("Error parsing saved chat file: ", path, e.what());
@@ -80,13 +76,10 @@ bool p_load_saved(const std::string& name) {
 bool p_save_chat(const std::string& name) {
   const auto path = saved_chat_path(name);
   Log::info("Saving chat to file: " + Log::quoted_path(path));
-  try {
-    file::write_text(
-        saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history), path);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error saving chat to file: ", e.path(), e.what());
+  if (!util::write_text_reported(
+          saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history), path,
+          "Error saving chat to file: "))
     return false;
-  }
   Log::info("Chat saved to file: " + Log::quoted_path(path));
   return true;
 }

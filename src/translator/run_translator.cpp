@@ -13,8 +13,8 @@
 #include "console/line_editor.h"
 #include "console/log.h"
 #include "console/number_answer.h"
+#include "console/reported_files.h"
 #include "doc/split_text.h"
-#include "file/file.h"
 #include "translator/translate.h"
 
 namespace translator {
@@ -44,13 +44,8 @@ void run_translator(const config::Config& config) {
                                      util::not_empty("The filename cannot be empty, please try again.")),
                            prompt_extension);
   const std::filesystem::path source = folder / (name + prompt_extension);
-  std::string text;
-  try {
-    text = file::read_text(source);
-  } catch (const file::file_error& e) {
-    Log::path_error("Error reading text file: ", e.path(), e.what());
-    return;
-  }
+  const auto text = util::read_text_reported(source, "Error reading text file: ");
+  if (!text) return;
 
   const std::string language =
       util::ask("Please enter the target language: ",
@@ -65,7 +60,7 @@ void run_translator(const config::Config& config) {
   Log::info("Splitting file into chunks...");
   std::vector<std::string> chunks;
   try {
-    chunks = doc::split_text(text, static_cast<std::uint32_t>(chunk_size), false);
+    chunks = doc::split_text(*text, static_cast<std::uint32_t>(chunk_size), false);
   } catch (const std::exception& e) {
     Log::path_error("Error splitting text file: ", source, e.what());
     return;
@@ -95,12 +90,8 @@ void run_translator(const config::Config& config) {
                                             ? name + "_" + language + prompt_extension
                                             : util::without_ending(line, prompt_extension) + prompt_extension;
         const std::filesystem::path path = folder / output_name;
-        try {
-          file::write_text(translated, path);
-        } catch (const file::file_error& e) {
-          Log::path_error("Error saving translated text: ", e.path(), e.what());
+        if (!util::write_text_reported(translated, path, "Error saving translated text: "))
           return util::Retry{"An error occurred when saving the translated text, please try again."};
-        }
         return path;
       });
   Log::info("Translated text saved successfully: " + Log::quoted_path(output));
