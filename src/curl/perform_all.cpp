@@ -59,13 +59,7 @@ void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests) {
   while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
     if (message->msg == CURLMSG_DONE) {
       const auto found = running.find(message->easy_handle);
-      if (found != running.end()) {
-        const CURLcode result = message->data.result;
-        if (result == CURLE_ABORTED_BY_CALLBACK)
-          found->second->failure_ = std::make_exception_ptr(request_failed("Request cancelled manually."));
-        else if (result != CURLE_OK)
-          found->second->failure_ = std::make_exception_ptr(request_failed(curl_easy_strerror(result)));
-      }
+      if (found != running.end()) found->second->record_result(message->data.result);
       curl_multi_remove_handle(multi.get(), message->easy_handle);
     } else if (!overall) {
       overall = std::make_exception_ptr(request_failed("Unknown CURLMsg."));

@@ -180,12 +180,15 @@ std::size_t RequestObject::write(const char* data, std::size_t size, std::size_t
 void RequestObject::perform() {
   if (!prepared_) prepare();
   failure_ = nullptr;
-  const CURLcode result = curl_easy_perform(easy_);
+  record_result(curl_easy_perform(easy_));
+  rethrow_if_failed();
+}
+
+void RequestObject::record_result(CURLcode result) {
   if (result == CURLE_ABORTED_BY_CALLBACK)
     failure_ = std::make_exception_ptr(request_failed("Request cancelled manually."));
   else if (result != CURLE_OK)
     failure_ = std::make_exception_ptr(request_failed(curl_easy_strerror(result)));
-  rethrow_if_failed();
 }
 
 void RequestObject::rethrow_if_failed() const {

@@ -75,6 +75,9 @@ class RequestObject {
   void bind_to_self();
   void release() noexcept;
   std::size_t write(const char* data, std::size_t size, std::size_t count);
+  // Records how the transfer ended: a failed transfer replaces what a
+  // callback stored, a finished one keeps it.
+  void record_result(CURLcode result);
 
   CURL* easy_ = nullptr;
   curl_slist* header_list_ = nullptr;
