@@ -73,23 +73,16 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
   ASSERT_TRUE(pty.answer("The filename cannot be empty, please try again.", "book.txt\r"));
 
   ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
-  const struct {
-    const char* answer;
-    const char* warning;
-  } refused[] = {
-      {"", "The input cannot be empty, please try again."},
-      {"0", "The maximum number of tokens per chunk must be greater than 0, please try again."},
-      {"-1", "The maximum number of tokens per chunk must be greater than 0, please try again."},
-      {"abc", "The input is not a valid number or it's too large, please try again."},
-      {"   ", "The input is not a valid number or it's too large, please try again."},
-      {"99999999999", "The input is not a valid number or it's too large, please try again."},
-  };
-  for (const auto& row : refused) {
-    SCOPED_TRACE(row.answer);
-    pty.write(std::string(row.answer) + enter);
-    ASSERT_TRUE(pty.wait_for(row.warning));
-    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 300): "));
-  }
+  ASSERT_TRUE(test::refuses_each(
+      pty, "(It's recommended to be around 300): ",
+      {
+          {"", "The input cannot be empty, please try again."},
+          {"0", "The maximum number of tokens per chunk must be greater than 0, please try again."},
+          {"-1", "The maximum number of tokens per chunk must be greater than 0, please try again."},
+          {"abc", "The input is not a valid number or it's too large, please try again."},
+          {"   ", "The input is not a valid number or it's too large, please try again."},
+          {"99999999999", "The input is not a valid number or it's too large, please try again."},
+      }));
   pty.write("8abc\r");  // taken as 8: each sentence becomes a chunk of its own
 
   ASSERT_TRUE(pty.wait_for("Splitting document .txt file into chunks..."));

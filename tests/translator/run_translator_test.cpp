@@ -78,23 +78,16 @@ TEST_F(RunTranslator, RefusesBadAnswersAndSavesUnderTheDefaultName) {
   ASSERT_TRUE(pty.wait_for("(Leave empty if there's none)."));
   ASSERT_TRUE(pty.answer(editor_ready, "Keep names.\r"));
 
-  const struct {
-    const char* answer;
-    const char* warning;
-  } refused[] = {
-      {"", "The input cannot be empty, please try again."},
-      {"0", "The maximum number of tokens per chunk must be greater than 0, please try again."},
-      {"words", "The input is not a valid number or it's too large, please try again."},
-      {"   ", "The input is not a valid number or it's too large, please try again."},
-      {"2147483648", "The input is not a valid number or it's too large, please try again."},
-  };
   ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
-  for (const auto& row : refused) {
-    SCOPED_TRACE(row.answer);
-    pty.write(std::string(row.answer) + enter);
-    ASSERT_TRUE(pty.wait_for(row.warning));
-    ASSERT_TRUE(pty.wait_for("(It's recommended to be around 1500): "));
-  }
+  ASSERT_TRUE(test::refuses_each(
+      pty, "(It's recommended to be around 1500): ",
+      {
+          {"", "The input cannot be empty, please try again."},
+          {"0", "The maximum number of tokens per chunk must be greater than 0, please try again."},
+          {"words", "The input is not a valid number or it's too large, please try again."},
+          {"   ", "The input is not a valid number or it's too large, please try again."},
+          {"2147483648", "The input is not a valid number or it's too large, please try again."},
+      }));
   pty.write("1500 tokens\r");
   ASSERT_TRUE(pty.wait_for("Splitting file into chunks..."));
   ASSERT_TRUE(pty.answer("(It's recommended to be around 500): ", "-3\r"));

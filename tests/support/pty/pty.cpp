@@ -275,6 +275,17 @@ TerminalModes Pty::modes() const {
   return m;
 }
 
+::testing::AssertionResult refuses_each(Pty& pty, std::string_view question,
+                                        const std::vector<Refusal>& refusals) {
+  for (const Refusal& refusal : refusals) {
+    pty.write(std::string(refusal.answer) + "\r");
+    ::testing::AssertionResult shown = pty.wait_for(refusal.warning);
+    if (shown) shown = pty.wait_for(question);
+    if (!shown) return shown << "\n(after the answer \"" << refusal.answer << "\")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string strip_escapes(std::string_view text) {
   std::string out;
   std::size_t i = 0;

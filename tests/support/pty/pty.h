@@ -152,6 +152,18 @@ class Pty {
   int cursor_queries_ = 0;
 };
 
+/// An answer a question must refuse, and the warning it is refused with.
+struct Refusal {
+  const char* answer;
+  const char* warning;
+};
+
+/// Types each refused answer (with Enter) and checks that its warning shows
+/// and that `question` is asked again; fails naming the answer that was not
+/// refused as it should be.
+::testing::AssertionResult refuses_each(Pty& pty, std::string_view question,
+                                        const std::vector<Refusal>& refusals);
+
 /// `text` without escape sequences (CSI, OSC, and two-byte ESC sequences).
 std::string strip_escapes(std::string_view text);
 
