@@ -16,8 +16,8 @@
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_reduce.h>
 
-#include "memory/exchange.h"
 #include "memory/similarity.h"
+#include "records/exchange.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "file/file.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 
 namespace {
 

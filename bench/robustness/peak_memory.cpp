@@ -26,11 +26,11 @@
 #include <nlohmann/json.hpp>
 
 #include "config/config.h"
-#include "doc/document.h"
 #include "doc/split_text.h"
 #include "file/file.h"
 #include "file/program_folder_testing.h"
-#include "memory/float_codec.h"
+#include "records/document.h"
+#include "records/float_codec.h"
 #include "session/saved_chat.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/document.h"
 #include "fuzz_check.h"
+#include "records/document.h"
 
 namespace {
 

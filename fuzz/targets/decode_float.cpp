@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
-#include "memory/float_codec.h"
+#include "records/float_codec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
-#include "memory/exchange.h"
+#include "records/exchange.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/messages.h"
 #include "fuzz_check.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
+#include "records/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const nlohmann::json value = nlohmann::json::parse(data, data + size, nullptr, false);

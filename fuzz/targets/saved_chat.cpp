@@ -13,7 +13,7 @@
 #include "config/config.h"
 #include "file/program_folder_testing.h"
 #include "fuzz_check.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 #include "session/saved_chat.h"
 #include "tty_stdout.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/stream_callback.h"
 #include "curl/request.h"
+#include "records/stream_callback.h"
 
 namespace chat {
 class Messages;

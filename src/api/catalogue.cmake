@@ -1,4 +1,3 @@
 target_sources(corvala_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/completion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/models.cpp
 )

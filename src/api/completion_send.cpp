@@ -1,7 +1,7 @@
 #include "api/call_api.h"
-#include "api/completion.h"
-#include "api/messages.h"
-#include "memory/exchange_history.h"
+#include "records/completion.h"
+#include "records/exchange_history.h"
+#include "records/messages.h"
 
 namespace chat {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "api/max_tokens_exceeded.h"
-#include "api/messages.h"
 #include "api/models.h"
 #include "memory/prompt.h"
+#include "records/messages.h"
 #include "tokenizer/encoding.h"
 
 namespace api {

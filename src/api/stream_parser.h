@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/stream_callback.h"
+#include "records/stream_callback.h"
 
 namespace api {
 

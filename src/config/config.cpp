@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/completion.h"
 #include "api/models.h"
 #include "config/api_keys.h"
 #include "file/file.h"
-#include "memory/exchange_history.h"
+#include "records/completion.h"
+#include "records/exchange_history.h"
 
 namespace config {
 

@@ -1,4 +1,3 @@
 target_sources(corvala_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/split_text.cpp
 )

@@ -18,9 +18,9 @@
 #include "console/log.h"
 #include "console/number_answer.h"
 #include "console/reported_files.h"
-#include "doc/document.h"
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
+#include "records/document.h"
 
 namespace Corvala {
 

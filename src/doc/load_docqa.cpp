@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config/config.h"
-#include "doc/document.h"
 #include "file/file.h"
+#include "records/document.h"
 
 namespace config {
 

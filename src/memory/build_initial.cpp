@@ -1,8 +1,8 @@
 #include <stdexcept>
 
-#include "api/completion.h"
-#include "memory/exchange_history.h"
 #include "memory/references.h"
+#include "records/completion.h"
+#include "records/exchange_history.h"
 
 namespace chat {
 

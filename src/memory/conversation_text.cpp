@@ -2,10 +2,10 @@
 
 #include <boost/format.hpp>
 
-#include "api/messages.h"
 #include "console/log.h"
 #include "console/term_color.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
+#include "records/messages.h"
 
 namespace prompt {
 

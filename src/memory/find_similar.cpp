@@ -3,10 +3,10 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
 
-#include "doc/document.h"
 #include "memory/cosine_kernel.h"
-#include "memory/exchange.h"
 #include "memory/similarity.h"
+#include "records/document.h"
+#include "records/exchange.h"
 
 namespace prompt {
 namespace {

@@ -3,7 +3,7 @@
 #include "console/log.h"
 #include "console/term_color.h"
 #include "memory/conversation_text.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 
 namespace prompt {
 

@@ -3,8 +3,8 @@
 #include <boost/format.hpp>
 #include <nlohmann/json.hpp>
 
-#include "api/messages.h"
 #include "memory/conversation_text.h"
+#include "records/messages.h"
 
 namespace prompt {
 

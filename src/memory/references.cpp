@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "doc/document.h"
-#include "memory/exchange.h"
-#include "memory/exchange_history.h"
 #include "memory/similarity.h"
 #include "memory/time_text.h"
+#include "records/document.h"
+#include "records/exchange.h"
+#include "records/exchange_history.h"
 
 namespace prompt {
 namespace {

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "api/check_error.h"
-#include "api/completion.h"
 #include "api/embeddings.h"
 #include "api/key_status.h"
 #include "app/globals.h"
@@ -20,8 +19,9 @@
 #include "console/log.h"
 #include "console/term_escape.h"
 #include "console/term_model.h"
-#include "memory/exchange_history.h"
 #include "memory/print_conversation.h"
+#include "records/completion.h"
+#include "records/exchange_history.h"
 #include "session/answer_text.h"
 #include "session/commands.h"
 #include "session/debug_block.h"

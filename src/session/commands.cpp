@@ -5,7 +5,7 @@
 
 #include "console/ask.h"
 #include "console/log.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 #include "session/command_handlers.h"
 #include "session/verse.h"
 

@@ -11,7 +11,7 @@
 #include "console/log.h"
 #include "console/reported_files.h"
 #include "file/file.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 
 namespace Corvala {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/stream_callback.h"
+#include "records/stream_callback.h"
 
 namespace Corvala {
 

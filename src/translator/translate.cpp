@@ -14,7 +14,6 @@
 #include "api/check_error.h"
 #include "api/error_answer.h"
 #include "api/key_status.h"
-#include "api/messages.h"
 #include "api/models.h"
 #include "api/request_body.h"
 #include "api/stream_parser.h"
@@ -26,6 +25,7 @@
 #include "curl/perform_all.h"
 #include "curl/request.h"
 #include "curl/request_failed.h"
+#include "records/messages.h"
 
 namespace translator {
 

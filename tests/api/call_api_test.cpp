@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "api/messages.h"
 #include "curl/request_failed.h"
+#include "records/messages.h"
 #include "server/api_server.h"
 #include "server/raw_listener.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "api/completion.h"
 #include "curl/request_failed.h"
-#include "memory/exchange_history.h"
+#include "records/completion.h"
+#include "records/exchange_history.h"
 #include "server/api_server.h"
 
 namespace {

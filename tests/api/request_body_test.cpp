@@ -8,8 +8,8 @@
 #include <string>
 
 #include "api/max_tokens_exceeded.h"
-#include "api/messages.h"
 #include "api/models.h"
+#include "records/messages.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "api/completion.h"
 #include "config_fixture.h"
-#include "doc/document.h"
 #include "file/file.h"
-#include "memory/exchange_history.h"
+#include "records/completion.h"
+#include "records/document.h"
+#include "records/exchange_history.h"
 
 namespace {
 

@@ -1,4 +1,3 @@
 corvala_add_test(chunks
-  ${CMAKE_CURRENT_LIST_DIR}/document_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/split_text_test.cpp
 )

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "api/messages.h"
 #include "memory/conversation_text.h"
-#include "memory/exchange.h"
-#include "memory/exchange_history.h"
+#include "records/exchange.h"
+#include "records/exchange_history.h"
+#include "records/messages.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "doc/document.h"
-#include "memory/exchange.h"
 #include "memory/similarity.h"
+#include "records/document.h"
+#include "records/exchange.h"
 
 namespace {
 

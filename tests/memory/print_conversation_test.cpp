@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "memory/exchange.h"
-#include "memory/exchange_history.h"
 #include "memory/print_conversation.h"
 #include "pty/pty.h"
+#include "records/exchange.h"
+#include "records/exchange_history.h"
 
 namespace {
 

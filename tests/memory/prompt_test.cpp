@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "api/messages.h"
 #include "memory/prompt.h"
+#include "records/messages.h"
 
 namespace {
 

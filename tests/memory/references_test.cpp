@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "doc/document.h"
-#include "memory/exchange.h"
-#include "memory/exchange_history.h"
 #include "memory/references.h"
+#include "records/document.h"
+#include "records/exchange.h"
+#include "records/exchange_history.h"
 #include "time_zone.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "memory/exchange.h"
 #include "memory/time_text.h"
+#include "records/exchange.h"
 
 namespace test {
 

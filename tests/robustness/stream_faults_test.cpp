@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "api/call_api.h"
-#include "api/messages.h"
 #include "api/stream_parser.h"
 #include "curl/one_shot.h"
 #include "curl/request_failed.h"
+#include "records/messages.h"
 #include "server/api_server.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "chat_fixture.h"
-#include "doc/document.h"
-#include "memory/float_codec.h"
+#include "records/document.h"
+#include "records/float_codec.h"
 #include "server/embeddings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 #include "session/command_handlers.h"
 
 namespace {

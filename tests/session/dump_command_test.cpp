@@ -11,7 +11,7 @@
 #include "common/files.h"
 #include "common/temp_dir.h"
 #include "config/config.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 #include "session/commands.h"
 #include "session_child.h"
 

@@ -11,7 +11,7 @@
 #include "config/config.h"
 #include "console/term_exception.h"
 #include "console/term_utf8.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 #include "session/commands.h"
 #include "session_child.h"
 #include "tokenizer/encoding.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.h"
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 #include "session/commands.h"
 #include "session_child.h"
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "memory/exchange.h"
-#include "memory/memory_adaptor.h"
+#include "records/exchange.h"
+#include "records/memory_adaptor.h"
 
 namespace chat {
 

@@ -1,4 +1,4 @@
-#include "memory/exchange.h"
+#include "records/exchange.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -1,11 +1,11 @@
-#include "memory/exchange.h"
+#include "records/exchange.h"
 
 #include <chrono>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "memory/float_codec.h"
+#include "records/float_codec.h"
 
 namespace chat {
 

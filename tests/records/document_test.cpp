@@ -1,4 +1,4 @@
-#include "doc/document.h"
+#include "records/document.h"
 
 #include <bit>
 #include <cstdint>

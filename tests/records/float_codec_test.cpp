@@ -1,4 +1,4 @@
-#include "memory/float_codec.h"
+#include "records/float_codec.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 
 #include <bit>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "api/messages.h"
 #include "common/temp_dir.h"
+#include "records/messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "api/completion.h"
+#include "records/completion.h"
 
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 
 namespace chat {
 

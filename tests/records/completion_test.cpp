@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "api/completion.h"
-#include "api/max_tokens_exceeded.h"
-#include "api/messages.h"
-#include "memory/exchange_history.h"
+#include "records/completion.h"
+#include "records/exchange_history.h"
+#include "records/messages.h"
 
 namespace {
 
@@ -75,12 +74,6 @@ TEST(Messages, KeepsPairsInOrder) {
   EXPECT_EQ(std::vector<chat::Messages::Message>(messages.begin(), messages.end()), want);
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_TRUE(chat::Messages().empty());
-}
-
-TEST(MaxTokensExceeded, CarriesItsMessage) {
-  const util::max_tokens_exceeded e("Max tokens exceeded in text: 9000 >= 8190");
-  const std::exception& base = e;
-  EXPECT_STREQ(base.what(), "Max tokens exceeded in text: 9000 >= 8190");
 }
 
 }  // namespace

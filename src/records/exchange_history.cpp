@@ -1,11 +1,11 @@
-#include "memory/exchange_history.h"
+#include "records/exchange_history.h"
 
 #include <iterator>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "api/messages.h"
+#include "records/messages.h"
 
 namespace chat {
 

@@ -1,10 +1,10 @@
-#include "doc/document.h"
+#include "records/document.h"
 
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "memory/float_codec.h"
+#include "records/float_codec.h"
 
 namespace doc {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/stream_callback.h"
+#include "records/stream_callback.h"
 
 namespace chat {
 class ExchangeHistory;
