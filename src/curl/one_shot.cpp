@@ -7,22 +7,24 @@
 namespace curl {
 
 void get(const std::string& url, DataCallback data_callback, std::vector<std::string> headers,
-         std::int32_t timeout, ProgressCallback progress_callback) {
-  RequestObject::get(url, std::move(data_callback), std::move(headers), timeout, std::move(progress_callback))
+         std::int32_t timeout, ProgressCallback progress_callback, RequestOptions options) {
+  RequestObject::get(url, std::move(data_callback), std::move(headers), timeout, std::move(progress_callback),
+                     std::move(options))
       .perform();
 }
 
 void post(const std::string& url, DataCallback data_callback, std::string body,
-          std::vector<std::string> headers, std::int32_t timeout, ProgressCallback progress_callback) {
+          std::vector<std::string> headers, std::int32_t timeout, ProgressCallback progress_callback,
+          RequestOptions options) {
   RequestObject::post(url, std::move(data_callback), std::move(body), std::move(headers), timeout,
-                      std::move(progress_callback))
+                      std::move(progress_callback), std::move(options))
       .perform();
 }
 
 void delete_(const std::string& url, DataCallback data_callback, std::vector<std::string> headers,
-             std::int32_t timeout, ProgressCallback progress_callback) {
+             std::int32_t timeout, ProgressCallback progress_callback, RequestOptions options) {
   RequestObject::delete_(url, std::move(data_callback), std::move(headers), timeout,
-                         std::move(progress_callback))
+                         std::move(progress_callback), std::move(options))
       .perform();
 }
 
@@ -30,9 +32,9 @@ void post_mime(const std::string& url, DataCallback data_callback, const std::st
                const std::string& text_field_value, const std::string& file_field_name,
                const std::vector<char>& file_bytes, const std::string& file_name,
                const std::string& content_type, std::vector<std::string> headers, std::int32_t timeout,
-               ProgressCallback progress_callback) {
-  RequestObject request = RequestObject::post(url, std::move(data_callback), std::string(),
-                                              std::move(headers), timeout, std::move(progress_callback));
+               ProgressCallback progress_callback, RequestOptions options) {
+  RequestObject request = RequestObject::post(url, std::move(data_callback), std::string(), std::move(headers),
+                                              timeout, std::move(progress_callback), std::move(options));
   curl_mime* mime = curl_mime_init(request.easy_handle());
   if (mime == nullptr) throw request_failed("Failed to initialize cURL.");
   request.attach_mime(mime);

@@ -7,48 +7,35 @@
 
 namespace curl {
 
-namespace {
+Transfers::Transfers() : multi_(curl_multi_init()) {
+  if (multi_ == nullptr) throw request_failed("Failed to initialize cURL.");
+  // No finished connection is closed for lack of cache room.
+  curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(INT_MAX));
+}
 
-// Owns the multi handle so that an exception on the way cannot leak it.
-class MultiHandle {
- public:
-  MultiHandle() : multi_(curl_multi_init()) {
-    if (multi_ == nullptr) throw request_failed("Failed to initialize cURL.");
-  }
-  ~MultiHandle() { curl_multi_cleanup(multi_); }
-  MultiHandle(const MultiHandle&) = delete;
-  MultiHandle& operator=(const MultiHandle&) = delete;
-  CURLM* get() const { return multi_; }
+Transfers::~Transfers() { curl_multi_cleanup(multi_); }
 
- private:
-  CURLM* multi_;
-};
-
-}  // namespace
-
-void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests) {
+void Transfers::perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests) {
   if (requests.empty()) return;
-  MultiHandle multi;
   std::unordered_map<CURL*, std::shared_ptr<RequestObject>> running;
+  running.reserve(requests.size());
   for (const auto& request : requests) {
     request->prepare();
-    request->failure_ = nullptr;
-    curl_multi_add_handle(multi.get(), request->easy_handle());
+    request->start();
+    curl_multi_add_handle(multi_, request->easy_handle());
     running.emplace(request->easy_handle(), request);
   }
-  // No finished connection is closed for lack of cache room.
-  curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(INT_MAX));
 
   std::exception_ptr overall;
   for (;;) {
     int still_running = 0;
-    CURLMcode code = curl_multi_perform(multi.get(), &still_running);
+    CURLMcode code = curl_multi_perform(multi_, &still_running);
     if (code != CURLM_OK) {
       overall = std::make_exception_ptr(request_failed(curl_multi_strerror(code)));
       break;
     }
     if (still_running == 0) break;
-    code = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+    code = curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     if (code != CURLM_OK) {
       overall = std::make_exception_ptr(request_failed(curl_multi_strerror(code)));
       break;
@@ -56,19 +43,28 @@ void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests) {
   }
 
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
     if (message->msg == CURLMSG_DONE) {
       const auto found = running.find(message->easy_handle);
-      if (found != running.end()) found->second->record_result(message->data.result);
-      curl_multi_remove_handle(multi.get(), message->easy_handle);
+      if (found != running.end()) {
+        found->second->record_result(message->data.result);
+        running.erase(found);
+      }
+      curl_multi_remove_handle(multi_, message->easy_handle);
     } else if (!overall) {
       overall = std::make_exception_ptr(request_failed("Unknown CURLMsg."));
     }
   }
   // Handles still attached (a transfer cut short by a multi failure) must
-  // leave the multi handle before it goes away.
-  for (const auto& [easy, request] : running) curl_multi_remove_handle(multi.get(), easy);
+  // leave the multi handle before their requests may go away.
+  for (const auto& [easy, request] : running) curl_multi_remove_handle(multi_, easy);
   if (overall) std::rethrow_exception(overall);
+}
+
+void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests) {
+  if (requests.empty()) return;
+  Transfers transfers;
+  transfers.perform_all(requests);
 }
 
 }  // namespace curl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <memory>
 #include <vector>
 
@@ -7,10 +9,27 @@
 
 namespace curl {
 
-/// Runs every request at once on one multi handle, on the calling thread,
-/// and returns when all have ended. Each request's own failure is stored in
-/// it (read it with RequestObject::rethrow_if_failed); only a failure of the
-/// multi interface itself is thrown, as request_failed.
+/// One libcurl multi handle that runs rounds of requests and keeps its
+/// connections open from one round to the next. Not copyable.
+class Transfers {
+ public:
+  /// Throws request_failed "Failed to initialize cURL." without a multi handle.
+  Transfers();
+  ~Transfers();
+  Transfers(const Transfers&) = delete;
+  Transfers& operator=(const Transfers&) = delete;
+
+  /// Runs every request at once, on the calling thread, and returns when all
+  /// have ended. Each request's own failure is stored in it (read it with
+  /// RequestObject::rethrow_if_failed); only a failure of the multi interface
+  /// itself is thrown, as request_failed.
+  void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests);
+
+ private:
+  CURLM* multi_;
+};
+
+/// Transfers::perform_all on a multi handle of its own.
 void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests);
 
 }  // namespace curl

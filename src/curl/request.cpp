@@ -12,7 +12,11 @@ namespace {
 // Redirects stay on the web: this libcurl would otherwise follow any number of
 // them, to any protocol it knows (FTP, FILE, ...).
 constexpr long kMaxRedirects = 30;
-constexpr const char* kRedirectProtocols = "http,https";
+constexpr const char* kWebProtocols = "http,https";
+
+// libcurl counts whole milliseconds from its own start of the transfer, so
+// its total-time bound may fire a moment before ours says it has passed.
+constexpr std::chrono::milliseconds kClockSlack{10};
 
 std::size_t write_trampoline(char* data, std::size_t size, std::size_t count, void* user) {
   auto& write = *static_cast<std::function<std::size_t(const char*, std::size_t, std::size_t)>*>(user);
@@ -31,6 +35,15 @@ int progress_trampoline(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_o
   }
 }
 
+// Whole seconds where the bound is some, else milliseconds.
+std::string duration_text(std::chrono::milliseconds duration) {
+  if (duration.count() % 1000 == 0) {
+    const auto seconds = duration.count() / 1000;
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  }
+  return std::to_string(duration.count()) + " ms";
+}
+
 }  // namespace
 
 ProgressCallback default_progress() {
@@ -39,7 +52,8 @@ ProgressCallback default_progress() {
 
 RequestObject::RequestObject(Method method, const std::string& url, DataCallback data_callback,
                              std::optional<std::string> body, std::vector<std::string> headers,
-                             std::int32_t timeout, ProgressCallback progress_callback)
+                             std::int32_t timeout, ProgressCallback progress_callback,
+                             RequestOptions options)
     : easy_(curl_easy_init()),
       method_(method),
       url_(url),
@@ -47,31 +61,33 @@ RequestObject::RequestObject(Method method, const std::string& url, DataCallback
       headers_(std::move(headers)),
       body_(std::move(body)),
       timeout_(timeout),
-      progress_callback_(std::move(progress_callback)) {
+      progress_callback_(std::move(progress_callback)),
+      max_body_(options.max_body),
+      total_time_(options.total_time) {
   if (easy_ == nullptr) throw request_failed("Failed to initialize cURL.");
-  proxy_ = find_proxy();
+  proxy_ = options.proxy ? std::move(*options.proxy) : find_proxy();
   bind_to_self();
 }
 
 RequestObject RequestObject::get(const std::string& url, DataCallback data_callback,
                                  std::vector<std::string> headers, std::int32_t timeout,
-                                 ProgressCallback progress_callback) {
+                                 ProgressCallback progress_callback, RequestOptions options) {
   return RequestObject(Method::GET, url, std::move(data_callback), std::nullopt, std::move(headers), timeout,
-                       std::move(progress_callback));
+                       std::move(progress_callback), std::move(options));
 }
 
 RequestObject RequestObject::post(const std::string& url, DataCallback data_callback, std::string body,
                                   std::vector<std::string> headers, std::int32_t timeout,
-                                  ProgressCallback progress_callback) {
+                                  ProgressCallback progress_callback, RequestOptions options) {
   return RequestObject(Method::POST, url, std::move(data_callback), std::move(body), std::move(headers),
-                       timeout, std::move(progress_callback));
+                       timeout, std::move(progress_callback), std::move(options));
 }
 
 RequestObject RequestObject::delete_(const std::string& url, DataCallback data_callback,
                                      std::vector<std::string> headers, std::int32_t timeout,
-                                     ProgressCallback progress_callback) {
+                                     ProgressCallback progress_callback, RequestOptions options) {
   return RequestObject(Method::DELETE, url, std::move(data_callback), std::nullopt, std::move(headers),
-                       timeout, std::move(progress_callback));
+                       timeout, std::move(progress_callback), std::move(options));
 }
 
 RequestObject::RequestObject(RequestObject&& other) noexcept { take_from(other); }
@@ -98,6 +114,11 @@ void RequestObject::take_from(RequestObject& other) noexcept {
   timeout_ = other.timeout_;
   proxy_ = std::move(other.proxy_);
   progress_callback_ = std::move(other.progress_callback_);
+  max_body_ = other.max_body_;
+  total_time_ = other.total_time_;
+  received_ = other.received_;
+  oversized_ = other.oversized_;
+  started_ = other.started_;
   prepared_ = other.prepared_;
   failure_ = nullptr;
   bind_to_self();
@@ -133,6 +154,8 @@ void RequestObject::prepare() {
   curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeout_));
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(total_time_.count()));
+  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, kWebProtocols);
   set_proxy(easy_, proxy_);
   switch (method_) {
     case Method::POST:
@@ -152,7 +175,7 @@ void RequestObject::prepare() {
   curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
+  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
   curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &progress_trampoline);
   curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, &progress_callback_);
   if (header_list_ != nullptr) curl_slist_free_all(std::exchange(header_list_, nullptr));
@@ -167,6 +190,12 @@ void RequestObject::prepare() {
 
 std::size_t RequestObject::write(const char* data, std::size_t size, std::size_t count) {
   const std::size_t bytes = size * count;
+  received_ += bytes;
+  if (received_ > max_body_) {
+    // Ends the transfer: the answer is already larger than its request allows.
+    oversized_ = true;
+    return 0;
+  }
   try {
     const std::vector<char> piece(data, data + bytes);
     if (data_callback_) data_callback_(piece, easy_);
@@ -179,13 +208,30 @@ std::size_t RequestObject::write(const char* data, std::size_t size, std::size_t
 
 void RequestObject::perform() {
   if (!prepared_) prepare();
-  failure_ = nullptr;
+  start();
   record_result(curl_easy_perform(easy_));
   rethrow_if_failed();
 }
 
+void RequestObject::start() {
+  failure_ = nullptr;
+  received_ = 0;
+  oversized_ = false;
+  started_ = std::chrono::steady_clock::now();
+}
+
 void RequestObject::record_result(CURLcode result) {
-  if (result == CURLE_ABORTED_BY_CALLBACK)
+  if (oversized_)
+    failure_ = std::make_exception_ptr(request_failed("The answer is larger than the " + std::to_string(max_body_) +
+                                                      " bytes its request allows."));
+  else if (result == CURLE_OPERATION_TIMEDOUT && total_time_.count() > 0 &&
+           std::chrono::steady_clock::now() - started_ + kClockSlack >= total_time_)
+    failure_ = std::make_exception_ptr(request_failed(
+        "The answer did not end within " + duration_text(total_time_) + "."));
+  else if (result == CURLE_UNSUPPORTED_PROTOCOL)
+    failure_ = std::make_exception_ptr(
+        request_failed("Unsupported protocol: only http and https addresses are allowed."));
+  else if (result == CURLE_ABORTED_BY_CALLBACK)
     failure_ = std::make_exception_ptr(request_failed("Request cancelled manually."));
   else if (result != CURLE_OK)
     failure_ = std::make_exception_ptr(request_failed(curl_easy_strerror(result)));

@@ -1,5 +1,6 @@
 #include "translator/run_translator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -15,23 +16,10 @@
 #include "console/number_answer.h"
 #include "console/reported_files.h"
 #include "doc/split_text.h"
+#include "translator/join_chunks.h"
 #include "translator/translate.h"
 
 namespace translator {
-
-namespace {
-
-std::string join_with_blanks(const std::vector<std::string>& pieces) {
-  std::string joined;
-  for (const std::string& piece : pieces) {
-    joined += piece;
-    joined += ' ';
-  }
-  if (!joined.empty()) joined.pop_back();
-  return joined;
-}
-
-}  // namespace
 
 void run_translator(const config::Config& config) {
   // The folder and the instructions' history stay as they were at the first
@@ -72,8 +60,18 @@ void run_translator(const config::Config& config) {
   Log::info("Translating...");
   std::string translated;
   try {
-    translated = join_with_blanks(
-        translate(chunks, language, instructions, static_cast<std::uint32_t>(connections), config));
+    const Translation translation =
+        translate(chunks, language, instructions, static_cast<std::uint32_t>(connections), config);
+    if (!translation.stopped.empty()) {
+      Log::path_error("Error translating text file: ", source, translation.stopped);
+      const auto untranslated = static_cast<std::size_t>(
+          std::count(translation.chunks.begin(), translation.chunks.end(), std::nullopt));
+      // With nothing translated there is nothing worth saving.
+      if (untranslated == chunks.size()) return;
+      Log::warning(std::to_string(untranslated) + " of " + std::to_string(chunks.size()) +
+                   " chunks are not translated and keep their original text.");
+    }
+    translated = join_chunks(*text, chunks, translation.chunks);
   } catch (const std::exception& e) {
     Log::path_error("Error translating text file: ", source, e.what());
     return;

@@ -1,16 +1,17 @@
 #include "translator/translate.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include <boost/format.hpp>
 #include <nlohmann/json.hpp>
 
+#include "api/answer_limit.h"
 #include "api/check_error.h"
 #include "api/error_answer.h"
 #include "api/key_status.h"
@@ -18,14 +19,16 @@
 #include "api/request_body.h"
 #include "api/stream_parser.h"
 #include "app/globals.h"
+#include "app/sigint_handler.h"
 #include "config/api_keys.h"
 #include "config/config.h"
 #include "config/config_dialogue.h"
 #include "console/log.h"
 #include "curl/perform_all.h"
+#include "curl/proxy.h"
 #include "curl/request.h"
-#include "curl/request_failed.h"
 #include "records/messages.h"
+#include "translator/error_lines.h"
 
 namespace translator {
 
@@ -50,11 +53,21 @@ void collect(std::string& collected, const std::string& piece) {
     collected += piece;
 }
 
-void wait_until(std::chrono::steady_clock::time_point deadline) {
-  while (std::chrono::steady_clock::now() < deadline)
+// Sleeps until the deadline; false when Ctrl+C came first.
+bool wait_until(std::chrono::steady_clock::time_point deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (sigint_flag.load()) return false;
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(deadline - std::chrono::steady_clock::now(),
                                                       std::chrono::milliseconds(100)));
+  }
+  return !sigint_flag.load();
+}
+
+std::string seconds_text(std::chrono::milliseconds wait) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
+  if (seconds * 1000 != wait.count()) return std::to_string(wait.count()) + " ms";
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
 std::string without_line_feeds_at_end(std::string text) {
@@ -63,12 +76,18 @@ std::string without_line_feeds_at_end(std::string text) {
   return text;
 }
 
+// A chunk's request body, built at its first sending and kept for retries.
+struct Body {
+  std::string text;
+  std::size_t max_answer = 0;
+};
+
 // The requests of one round, position by position.
 struct Round {
   std::vector<std::shared_ptr<curl::RequestObject>> requests;
-  std::vector<std::pair<std::size_t, std::string>> answers;  // chunk index, collected text
-  std::vector<std::string> texts;
-  std::vector<std::shared_ptr<api::StreamParser>> parsers;
+  std::vector<std::size_t> indices;
+  std::vector<std::string> answers;
+  std::vector<std::unique_ptr<api::StreamParser>> parsers;
 };
 
 }  // namespace
@@ -79,104 +98,139 @@ std::string translation_prompt(const std::string& language, const std::string& i
   return (boost::format(prompt_template) % language % extra).str();
 }
 
-std::vector<std::string> translate(const std::vector<std::string>& chunks, const std::string& language,
-                                   const std::string& instructions, std::uint32_t max_connections,
-                                   const config::Config& config, std::chrono::milliseconds pause,
-                                   std::chrono::seconds timeout) {
-  if (chunks.empty()) return {};
+Translation translate(const std::vector<std::string>& chunks, const std::string& language,
+                      const std::string& instructions, std::uint32_t max_connections, const config::Config& config,
+                      const Pacing& pacing) {
+  Translation result;
+  result.chunks.resize(chunks.size());
+  if (chunks.empty()) return result;
 
-  std::unordered_map<std::size_t, std::string> remaining;
-  remaining.reserve(chunks.size());
-  for (std::size_t i = 0; i < chunks.size(); ++i) remaining.emplace(i, chunks[i]);
-  std::unordered_map<std::size_t, std::string> translated;
-  translated.reserve(chunks.size());
+  std::deque<std::size_t> remaining;
+  for (std::size_t i = 0; i < chunks.size(); ++i) remaining.push_back(i);
+  std::vector<std::optional<Body>> bodies(chunks.size());
 
   const std::string prompt = translation_prompt(language, instructions);
   const std::string model = config.get_model();
   const bool chat = api::is_chat_model(model);
   const std::string url = config.api_base_url + (chat ? "/v1/chat/completions" : "/v1/completions");
   std::vector<std::string> headers = request_headers();
+  // The proxy answer is the same for every request of the call.
+  const std::string proxy = curl::find_proxy();
+  const curl::ProgressCallback stop_on_sigint = [](std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+    return sigint_flag.load() ? 1 : 0;
+  };
+  const SigintScope sigint;
+  // One multi handle for every round, so that connections are kept.
+  curl::Transfers transfers;
+  ErrorLines errors;
   bool rate_limited = false;
+  std::chrono::milliseconds retry_wait{0};
+
+  const auto body_of = [&](std::size_t index) -> const Body& {
+    if (!bodies[index]) {
+      chat::Messages conversation;
+      conversation.append(chunks[index], chat::role::user);
+      const nlohmann::json body = api::make_request_body(prompt, conversation, model, chat, 0.0f,
+                                                         unlimited_answer, 1.0f, 0.0f, 0.0f, {}, user_prefix,
+                                                         bot_prefix);
+      bodies[index] = Body{body.dump(), api::streamed_answer_limit(body["max_tokens"].get<std::uint32_t>())};
+    }
+    return *bodies[index];
+  };
 
   while (!remaining.empty()) {
+    if (rate_limited) {
+      Log::info("Rate limit reached, waiting for 60 seconds...");
+      if (!wait_until(std::chrono::steady_clock::now() + pacing.rate_limit_pause)) break;
+      Log::info("Resuming...");
+    } else if (retry_wait.count() > 0) {
+      Log::info("Every request of the round failed, waiting for " + seconds_text(retry_wait) + "...");
+      if (!wait_until(std::chrono::steady_clock::now() + retry_wait)) break;
+    }
+    rate_limited = false;
+
     Round round;
     const std::size_t size = std::min<std::size_t>(max_connections, remaining.size());
     round.requests.reserve(size);
-    round.answers.reserve(size);
-    round.texts.reserve(size);
+    round.indices.reserve(size);
+    round.answers.resize(size);
     round.parsers.reserve(size);
     for (std::size_t p = 0; p < size; ++p) {
-      auto taken = remaining.extract(remaining.begin());
-      chat::Messages conversation;
-      conversation.append(taken.mapped(), chat::role::user);
-      round.answers.emplace_back(taken.key(), std::string());
-      round.texts.push_back(std::move(taken.mapped()));
-
-      const nlohmann::json body = api::make_request_body(prompt, conversation, model, chat, 0.0f, unlimited_answer,
-                                                         1.0f, 0.0f, 0.0f, {}, user_prefix, bot_prefix);
-      auto parser = std::make_shared<api::StreamParser>(
-          chat, [&collected = round.answers[p].second](const std::string& piece) { collect(collected, piece); });
-      round.parsers.push_back(parser);
+      const std::size_t index = remaining.front();
+      const Body& body = body_of(index);
+      remaining.pop_front();
+      round.indices.push_back(index);
+      round.parsers.push_back(std::make_unique<api::StreamParser>(
+          chat, [&collected = round.answers[p]](const std::string& piece) { collect(collected, piece); }));
+      curl::RequestOptions options;
+      options.max_body = body.max_answer;
+      options.total_time = pacing.request_total;
+      options.proxy = proxy;
       round.requests.push_back(std::make_shared<curl::RequestObject>(curl::RequestObject::post(
-          url, [parser](const std::vector<char>& data, void*) { parser->feed(data); }, body.dump(), headers,
-          static_cast<std::int32_t>(timeout.count()))));
+          url, [parser = round.parsers.back().get()](const std::vector<char>& data, void*) { parser->feed(data); },
+          body.text, headers, static_cast<std::int32_t>(pacing.request_timeout.count()), stop_on_sigint,
+          std::move(options))));
     }
-
-    if (rate_limited) {
-      Log::info("Rate limit reached, waiting for 60 seconds...");
-      wait_until(std::chrono::steady_clock::now() + pause);
-      Log::info("Resuming...");
-    }
-    rate_limited = false;
-    curl::perform_all(round.requests);
+    transfers.perform_all(round.requests);
+    // What a Ctrl+C cut short is sent again, without a word; what ended before it is kept.
+    const bool cancelled = sigint_flag.load();
 
     bool show = true;
     bool unusable_key = false;
+    std::size_t translated = 0;
     for (std::size_t p = 0; p < size; ++p) {
-      auto& [index, text] = round.answers[p];
+      const std::size_t index = round.indices[p];
+      std::string& text = round.answers[p];
       try {
         round.requests[p]->rethrow_if_failed();
         round.parsers[p]->finish();
       } catch (const std::exception& e) {
-        if (show) Log::error(std::string("\nError when calling API: ") + e.what());
+        if (show && !cancelled)
+          errors.print([&] { Log::error(std::string("\nError when calling API: ") + e.what()); });
         show = false;
-        remaining.emplace(index, std::move(round.texts[p]));
+        remaining.push_back(index);
         continue;
       }
       const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
       api::APIKeyStatus status = api::APIKeyStatus::VALID;
-      if (answer.is_object() && api::check_error(answer, status, show)) {
+      bool error = false;
+      if (answer.is_object()) errors.print([&] { error = api::check_error(answer, status, show); });
+      if (error) {
         show = false;
         rate_limited = rate_limited || status == api::APIKeyStatus::RATE_LIMIT_REACHED;
         unusable_key = unusable_key || api::is_unusable(status);
-        remaining.emplace(index, std::move(round.texts[p]));
+        remaining.push_back(index);
         continue;
       }
       if (!config.is_chat() && text.starts_with(' ')) text.erase(0, 1);
-      translated.emplace(index, without_line_feeds_at_end(std::move(text)));
+      result.chunks[index] = without_line_feeds_at_end(std::move(text));
+      bodies[index].reset();
+      ++translated;
     }
 
+    errors.end_round();
+    if (cancelled) break;
     // Sending again with a key the service refused would never end.
     if (unusable_key) {
-      if (api::get_key_count() < 2)
-        throw curl::request_failed("The API key is invalid or out of quota, and no other key is left.");
+      if (api::get_key_count() < 2) {
+        result.stopped = "The API key is invalid or out of quota, and no other key is left.";
+        break;
+      }
       Corvala::p_remove_unusable_key();
       headers = request_headers();
     }
+    // A round that failed for a key now dropped says nothing about the next.
+    retry_wait = translated > 0 || unusable_key ? std::chrono::milliseconds(0)
+                 : retry_wait.count() == 0 ? pacing.first_retry_wait
+                                           : std::min(retry_wait * 2, pacing.longest_retry_wait);
 
     if (!remaining.empty())
       Log::info(std::to_string(remaining.size()) + " chunks left.");
     else
       Log::info("All chunks translated, translation completed.");
   }
-
-  std::vector<std::string> result(translated.size());
-  for (auto& [index, text] : translated) {
-    if (index >= result.size())
-      throw std::invalid_argument("Translated chunk index out of bounds: " + std::to_string(index) +
-                                  " >= " + std::to_string(result.size()));
-    result[index] = std::move(text);
-  }
+  errors.flush();
+  if (result.stopped.empty() && !remaining.empty()) result.stopped = "Translation cancelled manually.";
   return result;
 }
 

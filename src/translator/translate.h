@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,26 +12,40 @@ class Config;
 
 namespace translator {
 
-/// How long a round waits after the service reported a rate limit.
-inline constexpr std::chrono::milliseconds rate_limit_pause = std::chrono::seconds(60);
+/// How the scheduler paces its rounds and bounds its requests; tests shorten them.
+struct Pacing {
+  /// The wait after a round in which the service reported a rate limit.
+  std::chrono::milliseconds rate_limit_pause = std::chrono::seconds(60);
+  /// The connect time and the stall that fail a request.
+  std::chrono::seconds request_timeout{40};
+  /// The longest one request may take from start to end of its answer.
+  std::chrono::milliseconds request_total = std::chrono::minutes(10);
+  /// The wait after a round in which every request failed; it doubles with
+  /// each such round that follows, up to `longest_retry_wait`.
+  std::chrono::milliseconds first_retry_wait = std::chrono::seconds(1);
+  std::chrono::milliseconds longest_retry_wait = std::chrono::seconds(30);
+};
 
-/// How long one request may take.
-inline constexpr std::chrono::seconds request_timeout = std::chrono::seconds(40);
+/// What a translation gave: one entry per chunk, in chunk order, nullopt for
+/// a chunk that was not translated, and why the translation ended early
+/// (empty when every chunk was translated).
+struct Translation {
+  std::vector<std::optional<std::string>> chunks;
+  std::string stopped;
+};
 
 /// Translates every chunk into `language` with the configured model, sending
 /// up to `max_connections` (at least 1) streamed requests at once and sending
-/// failed chunks again in the next round, and gives the translations in chunk
-/// order. A key that the service calls invalid or out of quota is dropped for
-/// the next one; with no other key left the call throws curl::request_failed.
-/// Also throws what building a request throws (util::max_tokens_exceeded for
-/// a chunk too long for the model, std::invalid_argument for an unknown model)
-/// and what the multi handle throws. `pause` and `timeout` replace the
-/// rate-limit pause and the request timeout in tests.
-std::vector<std::string> translate(const std::vector<std::string>& chunks, const std::string& language,
-                                   const std::string& instructions, std::uint32_t max_connections,
-                                   const config::Config& config,
-                                   std::chrono::milliseconds pause = rate_limit_pause,
-                                   std::chrono::seconds timeout = request_timeout);
+/// failed chunks again in the next round. A key that the service calls
+/// invalid or out of quota is dropped for the next one. The translation ends
+/// early, keeping every finished answer, on Ctrl+C ("Translation cancelled
+/// manually.") and when a dropped key was the last one. Throws what building
+/// a request throws (util::max_tokens_exceeded for a chunk too long for the
+/// model, std::invalid_argument for an unknown model) and what the multi
+/// handle throws.
+Translation translate(const std::vector<std::string>& chunks, const std::string& language,
+                      const std::string& instructions, std::uint32_t max_connections, const config::Config& config,
+                      const Pacing& pacing = {});
 
 /// The instruction sent before every chunk.
 std::string translation_prompt(const std::string& language, const std::string& instructions);

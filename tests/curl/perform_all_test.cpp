@@ -92,4 +92,28 @@ TEST(PerformAll, CancelledAndFailedAndThrowingRequestsEachKeepTheirFailure) {
   EXPECT_EQ(fine_body, "fine");
 }
 
+TEST(Transfers, KeepConnectionsFromRoundToRound) {
+  test::ApiServer::Options options;
+  options.keep_alive = 10s;
+  test::ApiServer server(options);
+  server.set_handler("/v1/files", [](const test::RecordedRequest&) { return test::Reply::json("{}"); });
+  curl::Transfers transfers;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> bodies(4);
+    std::vector<std::shared_ptr<curl::RequestObject>> requests;
+    for (std::string& body : bodies) requests.push_back(get_into(body, server.base_url() + "/v1/files"));
+    transfers.perform_all(requests);
+    long opened = 0;
+    for (const auto& request : requests) {
+      EXPECT_NO_THROW(request->rethrow_if_failed());
+      long connects = 0;
+      curl_easy_getinfo(request->easy_handle(), CURLINFO_NUM_CONNECTS, &connects);
+      opened += connects;
+    }
+    // The first round opens its four connections; the later ones use them again.
+    EXPECT_EQ(opened, round == 0 ? 4 : 0);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -159,6 +161,70 @@ TEST_F(RequestObjectTest, SlowButSteadyServerIsNotCutOff) {
   EXPECT_EQ(body.text, "0123456789");
 }
 
+TEST_F(RequestObjectTest, AnswersLargerThanTheirRequestAllowsEndTheTransfer) {
+  struct Case {
+    std::size_t size;                  // body bytes the server sends
+    std::optional<std::size_t> limit;  // the request's limit; none: the default
+    bool refused;
+  };
+  const Case cases[] = {
+      {4096, 4096, false},                          // exactly the limit
+      {4097, 4096, true},                           // one byte more
+      {3 << 20, 1 << 20, true},                     // far more, in many pieces
+      {curl::default_max_body, std::nullopt, false},  // the default limit is a few megabytes
+      {curl::default_max_body + 1, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    body = Body();
+    server.push_reply("/big", test::Reply::json(std::string(c.size, 'x')));
+    curl::RequestOptions options;
+    if (c.limit) options.max_body = *c.limit;
+    auto request = curl::RequestObject::get(server.base_url() + "/big", body.callback(), {}, 10,
+                                            curl::default_progress(), options);
+    if (!c.refused) {
+      request.perform();
+      EXPECT_EQ(body.text.size(), c.size);
+      continue;
+    }
+    try {
+      request.perform();
+      ADD_FAILURE() << "perform did not throw";
+    } catch (const curl::request_failed& error) {
+      EXPECT_EQ(error.what(), "The answer is larger than the " + std::to_string(options.max_body) +
+                                  " bytes its request allows.");
+    }
+    EXPECT_LE(body.text.size(), options.max_body);
+  }
+}
+
+TEST_F(RequestObjectTest, TotalTimeBoundEndsAnAnswerThatNeverEnds) {
+  const struct {
+    std::chrono::milliseconds bound;
+    const char* message;
+  } cases[] = {
+      {300ms, "The answer did not end within 300 ms."},
+      {1s, "The answer did not end within 1 second."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    // A byte every 50 ms for ten seconds: never a stall.
+    server.push_reply("/endless", test::Reply::raw_stream(std::vector<std::string>(200, "x")).paced(50ms));
+    curl::RequestOptions options;
+    options.total_time = c.bound;
+    auto request = curl::RequestObject::get(server.base_url() + "/endless", body.callback(), {}, 5,
+                                            curl::default_progress(), options);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      request.perform();
+      ADD_FAILURE() << "perform did not throw";
+    } catch (const curl::request_failed& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  }
+}
+
 TEST_F(RequestObjectTest, ProgressCallbackCancelsTheTransfer) {
   server.push_reply("/long", test::Reply::raw_stream({"a", "b", "c", "d", "e"}).paced(200ms));
   auto request = curl::RequestObject::get(server.base_url() + "/long", body.callback(), {}, 10,
@@ -197,7 +263,11 @@ TEST_F(RequestObjectTest, ConnectionFailuresCarryLibcurlsText) {
       // Nothing listens on the port.
       {"http://127.0.0.1:" + std::to_string(test::unused_port()) + "/v1/files", "Couldn't connect to server"},
       // A scheme libcurl does not speak.
-      {"gopherx://127.0.0.1/", "Unsupported protocol"},
+      {"gopherx://127.0.0.1/", "Unsupported protocol: only http and https addresses are allowed."},
+      // Schemes libcurl speaks but a request must not use: a local file would end up in an error line.
+      {"file:///etc/hostname#/v1/models", "Unsupported protocol: only http and https addresses are allowed."},
+      {"ftp://127.0.0.1:" + std::to_string(test::unused_port()) + "/",
+       "Unsupported protocol: only http and https addresses are allowed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -223,7 +293,19 @@ TEST_F(RequestObjectTest, RedirectsAreFollowedOnTheWebOnly) {
     curl::RequestObject::get(server.base_url() + "/ftp", body.callback(), {}, 10).perform();
     ADD_FAILURE() << "perform did not throw";
   } catch (const curl::request_failed& error) {
-    EXPECT_STREQ(error.what(), "Unsupported protocol");
+    EXPECT_STREQ(error.what(), "Unsupported protocol: only http and https addresses are allowed.");
+  }
+  server.push_reply("/file", test::Reply::redirect("file:///etc/hostname"));
+  try {
+    curl::RequestObject::get(server.base_url() + "/file", body.callback(), {}, 10).perform();
+    ADD_FAILURE() << "perform did not throw";
+  } catch (const curl::request_failed& error) {
+    EXPECT_STREQ(error.what(), "Unsupported protocol: only http and https addresses are allowed.");
+  }
+  std::string host_name;
+  std::getline(std::ifstream("/etc/hostname"), host_name);
+  if (!host_name.empty()) {
+    EXPECT_EQ(body.text.find(host_name), std::string::npos);
   }
 }
 

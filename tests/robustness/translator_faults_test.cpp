@@ -86,8 +86,13 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
         config::Config& config = config::global_config;
         config.api_base_url = base_url;
         api::set_keys({"sk-good"});
-        for (const std::string& t : translator::translate(chunks, "French", "", 3, config, 10ms, 1s))
-          std::printf("[%s]\n", t.c_str());
+        translator::Pacing pacing;
+        pacing.rate_limit_pause = 10ms;
+        pacing.request_timeout = 1s;
+        pacing.first_retry_wait = 10ms;
+        pacing.longest_retry_wait = 40ms;
+        for (const auto& t : translator::translate(chunks, "French", "", 3, config, pacing).chunks)
+          std::printf("[%s]\n", t ? t->c_str() : "-");
         std::printf("DONE\n");
         std::fflush(stdout);
         return 0;

@@ -1,9 +1,12 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using test::keys::enter;
 
 // The line editor has drawn its empty input (and so is in raw mode) once its
@@ -31,7 +35,8 @@ const char* const editor_ready = "1,1";
 // temporary folder and a local server that "translates" by upper-casing.
 class RunTranslator : public ::testing::Test {
  protected:
-  test::Pty start(const std::vector<std::string>& valid_keys = {}) {
+  test::Pty start(const std::vector<std::string>& valid_keys = {},
+                  const std::function<void(test::ApiServer&)>& more_setup = {}) {
     return test::run_served(
         [this](const std::string& base_url) {
           file::testing::set_program_folder(dir.path());
@@ -41,26 +46,33 @@ class RunTranslator : public ::testing::Test {
           return 0;
         },
         server,
-        [valid_keys](test::ApiServer& server) {
+        [valid_keys, more_setup](test::ApiServer& server) {
           server.set_answer_function([](const test::RecordedRequest& r) {
             std::string text = r.json()["messages"].back()["content"];
             for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             return text;
           });
           if (!valid_keys.empty()) server.set_valid_keys(valid_keys);
+          if (more_setup) more_setup(server);
         });
   }
 
-  // Answers the questions up to the save name.
-  void answer_up_to_save(test::Pty& pty, const std::string& name, const std::string& language) {
+  // Answers the questions up to the translation.
+  void answer_up_to_translation(test::Pty& pty, const std::string& name, const std::string& language,
+                                const std::string& chunk_size = "1500", const std::string& connections = "500") {
     ASSERT_TRUE(
         pty.answer("Please enter the filename of the text file you want to translate: ", name + enter));
     ASSERT_TRUE(pty.answer("Please enter the target language: ", language + enter));
     ASSERT_TRUE(pty.wait_for("Please enter the additional instructions(Leave empty if there's none)."));
     ASSERT_TRUE(pty.answer(editor_ready, enter));
-    ASSERT_TRUE(pty.answer("(It's recommended to be around 1500): ", "1500\r"));
-    ASSERT_TRUE(pty.answer("(It's recommended to be around 500): ", "500\r"));
+    ASSERT_TRUE(pty.answer("(It's recommended to be around 1500): ", chunk_size + enter));
+    ASSERT_TRUE(pty.answer("(It's recommended to be around 500): ", connections + enter));
     ASSERT_TRUE(pty.wait_for("Translating..."));
+  }
+
+  // Answers the questions up to the save name.
+  void answer_up_to_save(test::Pty& pty, const std::string& name, const std::string& language) {
+    answer_up_to_translation(pty, name, language);
     ASSERT_TRUE(pty.wait_for("to use original_name_target_language.txt): "));
   }
 
@@ -118,6 +130,70 @@ TEST_F(RunTranslator, KeepsACapitalEndingAndAsksAgainAfterAFailedSave) {
   ASSERT_TRUE(pty.wait_for("\"documentQA/out.TXT.txt\""));
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(test::read_file(dir / "documentQA" / "out.TXT.txt"), "HELLO.");
+}
+
+TEST_F(RunTranslator, KeepsTheLinesOfAMultiLineFile) {
+  const std::string source =
+      "# Notes\n\nThe first line is short.\nThe second line is a little longer than the first.\n\n"
+      "  An indented line follows an empty one.\n- a list item\n- another item\n\nThe end.\n";
+  test::write_file(dir / "documentQA" / "notes.txt", source);
+  test::Pty pty = start();
+  answer_up_to_translation(pty, "notes", "French", "8", "3");
+  ASSERT_TRUE(pty.wait_for("All chunks translated, translation completed."));
+  ASSERT_TRUE(pty.answer("to use original_name_target_language.txt): ", enter));
+  ASSERT_TRUE(pty.wait_for("Translator finished."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  std::string upper = source;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(test::read_file(dir / "documentQA" / "notes_French.txt"), upper);
+  EXPECT_GT(server->request_count(), 4u);
+}
+
+TEST_F(RunTranslator, AnEndedTranslationSavesWhatWasTranslated) {
+  const std::string source = "Translated first.\nNever translated.\n";
+  const struct {
+    const char* name;
+    std::function<void(test::ApiServer&)> setup;
+    bool press_ctrl_c;
+    const char* reason;
+  } cases[] = {
+      {"Ctrl+C",
+       [](test::ApiServer& server) {
+         server.set_handler("/v1/chat/completions", [](const test::RecordedRequest& r) {
+           const std::string chunk = r.json()["messages"].back()["content"];
+           if (chunk.starts_with("Translated")) return test::Reply::stream({"TRANSLATED FIRST."}, true);
+           return std::move(test::Reply::stream(std::vector<std::string>(100, "slow "), true).paced(100ms));
+         });
+       },
+       true, "Reason: Translation cancelled manually."},
+      {"the last key refused",
+       [](test::ApiServer& server) {
+         server.set_handler("/v1/chat/completions", [](const test::RecordedRequest& r) {
+           const std::string chunk = r.json()["messages"].back()["content"];
+           if (chunk.starts_with("Translated")) return test::Reply::stream({"TRANSLATED FIRST."}, true);
+           return test::Reply::error(test::ApiError::InvalidKey);
+         });
+       },
+       false, "Reason: The API key is invalid or out of quota, and no other key is left."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_file(dir / "documentQA" / "two.txt", source);
+    test::Pty pty = start({}, c.setup);
+    answer_up_to_translation(pty, "two", "French", "4", "2");
+    if (c.press_ctrl_c) {
+      ASSERT_TRUE(server->wait_for_requests(2, 10s));
+      std::this_thread::sleep_for(300ms);
+      pty.write("\x03");
+    }
+    ASSERT_TRUE(pty.wait_for("Error translating text file: "));
+    ASSERT_TRUE(pty.wait_for(c.reason));
+    ASSERT_TRUE(pty.wait_for("1 of 2 chunks are not translated and keep their original text."));
+    ASSERT_TRUE(pty.answer("to use original_name_target_language.txt): ", enter));
+    ASSERT_TRUE(pty.wait_for("Translator finished."));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    EXPECT_EQ(test::read_file(dir / "documentQA" / "two_French.txt"), "TRANSLATED FIRST.\nNever translated.\n");
+  }
 }
 
 TEST_F(RunTranslator, AnEmptyFileGivesAnEmptyTranslationWithoutARequest) {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,9 +112,10 @@ int main(int argc, char** argv) {
     // The clock runs from the first request on: the rank file is read before.
     shared_encoding(api::get_encoding(config.get_model()));
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::string> translated = translator::translate(chunks, "French", "", connections, config);
+    const translator::Translation translated = translator::translate(chunks, "French", "", connections, config);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const std::string& t : translated) joined += t + ' ';
+    if (!translated.stopped.empty()) throw std::runtime_error(translated.stopped);
+    for (const auto& t : translated.chunks) joined += *t + ' ';
     if (!joined.empty()) joined.pop_back();
   } catch (const std::exception& e) {
     std::cerr << "translate-bench: " << e.what() << '\n';
