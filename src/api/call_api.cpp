@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <utility>
 
+#include "api/answer_limit.h"
 #include "api/models.h"
 #include "api/request_body.h"
 #include "api/stream_parser.h"
@@ -29,14 +31,15 @@ void call_api(const std::string& full_initial, const chat::Messages& conversatio
   const std::vector<std::string> headers = {"Content-Type: application/json",
                                             "Authorization: Bearer " + api_key};
   try {
-    const std::string body =
+    const nlohmann::json body =
         make_request_body(full_initial, conversation, model, chat, temperature, max_tokens, top_p,
-                          frequency_penalty, presence_penalty, logit_bias, user_prefix, bot_prefix)
-            .dump();
+                          frequency_penalty, presence_penalty, logit_bias, user_prefix, bot_prefix);
+    curl::RequestOptions options;
+    options.max_body = streamed_answer_limit(body["max_tokens"].get<std::uint32_t>());
     StreamParser parser(chat, stream_callback);
     curl::post(
-        url, [&parser](const std::vector<char>& piece, void*) { parser.feed(piece); }, body, headers,
-        kTimeout, progress_callback);
+        url, [&parser](const std::vector<char>& piece, void*) { parser.feed(piece); }, body.dump(), headers,
+        kTimeout, progress_callback, std::move(options));
     parser.finish();
   } catch (const curl::request_failed&) {
     throw;

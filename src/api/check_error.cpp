@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/excerpt.h"
 #include "console/log.h"
 
 namespace api {
@@ -48,7 +49,7 @@ bool check_error(const nlohmann::json& response, APIKeyStatus& status, bool show
     } else if (discord && message) {
       if (message->compare(0, kDiscordInvalid.size(), kDiscordInvalid) == 0) status = APIKeyStatus::INVALID;
     } else {
-      Log::error("API returned unknown error. Json: " + response.dump(2));
+      Log::error("API returned unknown error. Json: " + util::excerpt(response.dump(2)));
     }
     if (show_message && message)
       Log::error("\nAPI returned error: " +

@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 
+#include "api/answer_limit.h"
 #include "api/check_error.h"
 #include "api/max_tokens_exceeded.h"
 #include "api/models.h"
+#include "console/excerpt.h"
 #include "curl/one_shot.h"
 #include "curl/request_failed.h"
 
@@ -16,6 +18,12 @@ namespace {
 
 constexpr const char* kModel = "text-embedding-ada-002";
 constexpr std::int32_t kTimeout = 10;
+
+curl::RequestOptions answer_options(std::size_t inputs) {
+  curl::RequestOptions options;
+  options.max_body = api::embeddings_answer_limit(inputs);
+  return options;
+}
 
 }  // namespace
 
@@ -39,28 +47,28 @@ std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& t
   curl::post(
       api_base_url + "/v1/embeddings",
       [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
-      body.dump(), headers, kTimeout, progress_callback);
+      body.dump(), headers, kTimeout, progress_callback, answer_options(texts.size()));
 
   const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
   if (parsed.is_discarded())
-    throw curl::request_failed("API returned string is not a valid json. String: " + response);
+    throw curl::request_failed("API returned string is not a valid json. String: " + util::excerpt(response));
   if (api::check_error(parsed, status, true)) throw curl::request_failed("");
 
   const auto data = parsed.is_object() ? parsed.find("data") : parsed.end();
   if (!parsed.is_object() || data == parsed.end() || !data->is_array())
-    throw curl::request_failed("API returned json does not contain data. Json: " + response);
+    throw curl::request_failed("API returned json does not contain data. Json: " + util::excerpt(response));
 
   std::vector<std::vector<float>> result;
   result.reserve(data->size());
   for (const nlohmann::json& element : *data) {
     const auto embedding = element.is_object() ? element.find("embedding") : element.end();
     if (!element.is_object() || embedding == element.end() || !embedding->is_array())
-      throw curl::request_failed("API returned json does not contain embedding. Json: " + response);
+      throw curl::request_failed("API returned json does not contain embedding. Json: " + util::excerpt(response));
     std::vector<float> vector;
     vector.reserve(embedding->size());
     for (const nlohmann::json& value : *embedding) {
       if (!value.is_number())
-        throw curl::request_failed("Embeddings have non-numeric values. Json: " + response);
+        throw curl::request_failed("Embeddings have non-numeric values. Json: " + util::excerpt(response));
       vector.push_back(value.get<float>());
     }
     result.push_back(std::move(vector));

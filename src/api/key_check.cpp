@@ -7,6 +7,7 @@
 
 #include "api/check_error.h"
 #include "console/ask.h"
+#include "console/excerpt.h"
 #include "console/log.h"
 #include "curl/one_shot.h"
 
@@ -39,7 +40,7 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
 
   const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
   if (parsed.is_discarded()) {
-    Log::error("API returned string is not a valid json. String: " + response);
+    Log::error("API returned string is not a valid json. String: " + util::excerpt(response));
     return APIKeyStatus::UNKNOWN_ERROR;
   }
   APIKeyStatus status = APIKeyStatus::VALID;

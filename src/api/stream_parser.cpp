@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "console/excerpt.h"
 #include "curl/request_failed.h"
 
 namespace api {
@@ -154,7 +155,7 @@ void StreamParser::parse_data(std::string_view raw) {
     value = nlohmann::json::parse(data);
   } catch (const nlohmann::json::exception& error) {
     // A parse error, or a number too large for a double (out_of_range).
-    if (first_error_.empty()) first_error_ = std::string("Error parsing JSON: ") + error.what();
+    if (first_error_.empty()) first_error_ = "Error parsing JSON: " + util::excerpt(error.what());
     return;
   }
   if (value.is_object()) {

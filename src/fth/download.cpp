@@ -9,6 +9,14 @@
 
 namespace fth {
 
+namespace {
+
+// A file's content is as large as the file that was uploaded; the service
+// takes training files of up to a gigabyte.
+constexpr std::size_t kLargestDownload = std::size_t{1} << 30;
+
+}  // namespace
+
 void download(const config::Config& config) {
   if (!ensure_folder(download_folder)) return;
   static constexpr detail::Question kQuestions[] = {
@@ -22,7 +30,10 @@ void download(const config::Config& config) {
   const auto& name = (*answers)[1];
 
   const auto body = detail::send(
-      config, {.method = detail::Method::get, .path = "/v1/files/" + detail::path_segment(id) + "/content"},
+      config,
+      {.method = detail::Method::get,
+       .path = "/v1/files/" + detail::path_segment(id) + "/content",
+       .max_answer = kLargestDownload},
       {.progress = "Downloading file...",
        .failure = "\nError downloading file: ",
        .progress_line_end = false});

@@ -30,20 +30,24 @@ void perform(const std::string& url, const Request& request, std::string& respon
     response.append(piece.begin(), piece.end());
   };
   auto headers = header_lines(request);
+  curl::RequestOptions options;
+  options.max_body = request.max_answer;
+  const curl::ProgressCallback never_cancel = curl::default_progress();
   switch (request.method) {
     case Method::get:
-      curl::get(url, collect, std::move(headers), kTimeoutSeconds);
+      curl::get(url, collect, std::move(headers), kTimeoutSeconds, never_cancel, std::move(options));
       return;
     case Method::delete_:
-      curl::delete_(url, collect, std::move(headers), kTimeoutSeconds);
+      curl::delete_(url, collect, std::move(headers), kTimeoutSeconds, never_cancel, std::move(options));
       return;
     case Method::post:
       if (request.upload) {
         const auto& upload = *request.upload;
         curl::post_mime(url, collect, "purpose", "fine-tune", "file", upload.bytes, upload.file_name,
-                        upload.content_type, std::move(headers), kTimeoutSeconds);
+                        upload.content_type, std::move(headers), kTimeoutSeconds, never_cancel, std::move(options));
       } else {
-        curl::post(url, collect, request.body, std::move(headers), kTimeoutSeconds);
+        curl::post(url, collect, request.body, std::move(headers), kTimeoutSeconds, never_cancel,
+                   std::move(options));
       }
       return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "curl/request.h"
 
 namespace config {
 class Config;
@@ -44,6 +47,7 @@ struct Request {
   std::string body{};              // sent with a POST
   bool json_body = false;          // puts "Content-Type: application/json" first
   std::optional<Upload> upload{};  // a POST of a multipart body instead of `body`
+  std::size_t max_answer = curl::default_max_body;  // the most body bytes the answer may bring
 };
 
 struct Texts {

@@ -1,5 +1,6 @@
 corvala_add_test(console
   ${CMAKE_CURRENT_LIST_DIR}/ask_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/excerpt_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_names_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gradient_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log_callbacks_test.cpp
