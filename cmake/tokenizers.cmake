@@ -8,7 +8,7 @@ else()
   set(CORVALA_TOKENIZER_CACHE "$ENV{HOME}/.cache/corvala/tokenizers" CACHE PATH "Folder holding the .tiktoken rank files")
 endif()
 
-set(CORVALA_RANK_FILES cl100k_base.tiktoken p50k_base.tiktoken r50k_base.tiktoken)
+set(CORVALA_RANK_FILES cl100k_base.tiktoken o200k_base.tiktoken p50k_base.tiktoken r50k_base.tiktoken)
 
 add_custom_target(corvala_tokenizers)
 set_property(GLOBAL PROPERTY CORVALA_TOKENIZER_DIRS "")

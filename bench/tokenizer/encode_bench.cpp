@@ -84,12 +84,18 @@ BENCHMARK_CAPTURE(Encode, cl100k_multilingual, CL100K_BASE, "multilingual")->Uni
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks_100k, CL100K_BASE, "no_blanks_100k")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks, CL100K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_prose, O200K_BASE, "prose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_code, O200K_BASE, "code")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_multilingual, O200K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_no_blanks_100k, O200K_BASE, "no_blanks_100k")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_no_blanks, O200K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_prose, R50K_BASE, "prose")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_code, R50K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_multilingual, R50K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_no_blanks_100k, R50K_BASE, "no_blanks_100k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_no_blanks, R50K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Construct, cl100k_base, CL100K_BASE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Construct, o200k_base, O200K_BASE)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Construct, p50k_base, P50K_BASE)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Construct, p50k_edit, P50K_EDIT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Construct, r50k_base, R50K_BASE)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto kind = static_cast<EncodingKind>(data[0] % 4);
+  const auto kind = static_cast<EncodingKind>(data[0] % 5);
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::shared_ptr<GptEncoding> encoding = shared_encoding(kind);
 

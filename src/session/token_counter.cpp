@@ -26,6 +26,7 @@ EncodingKind chosen_encoding(const std::string& answer) {
   if (answer == "2") return P50K_BASE;
   if (answer == "3") return P50K_EDIT;
   if (answer == "4") return R50K_BASE;
+  if (answer == "5") return O200K_BASE;
   return CL100K_BASE;
 }
 
@@ -47,9 +48,10 @@ CommandResult count_tokens(const CommandContext&) {
 
     Log::print("[" + Log::choice("1") + " = " + Log::choice("CL100K_BASE") + ", " + Log::choice("2") + " = " +
                    Log::choice("P50K_BASE") + ", " + Log::choice("3") + " = " + Log::choice("P50K_EDIT") +
-                   ", " + Log::choice("4") + " = " + Log::choice("R50K_BASE") + "]\nChoose the tokenizer(" +
-                   Log::choice("1") + "/" + Log::choice("2") + "/" + Log::choice("3") + "/" +
-                   Log::choice("4") + "), press " + Log::key("Enter") + " directly to use " +
+                   ", " + Log::choice("4") + " = " + Log::choice("R50K_BASE") + ", " + Log::choice("5") +
+                   " = " + Log::choice("O200K_BASE") + "]\nChoose the tokenizer(" + Log::choice("1") + "/" +
+                   Log::choice("2") + "/" + Log::choice("3") + "/" + Log::choice("4") + "/" +
+                   Log::choice("5") + "), press " + Log::key("Enter") + " directly to use " +
                    Log::choice("1") + ": ",
                false, true);
     const EncodingKind kind = chosen_encoding(util::read_line());

@@ -38,6 +38,8 @@ Parameters parameters(EncodingKind kind) {
                {"<|fim_prefix|>", 50281},
                {"<|fim_middle|>", 50282},
                {"<|fim_suffix|>", 50283}}};
+    case O200K_BASE:
+      return {"o200k_base.tiktoken", o200k_pattern, {{"<|endoftext|>", 199999}, {"<|endofprompt|>", 200018}}};
   }
   throw std::runtime_error("Invalid argument to get_model_params");
 }

@@ -19,6 +19,7 @@ enum EncodingKind : int {
   R50K_BASE = 1,
   P50K_BASE = 2,
   P50K_EDIT = 3,
+  O200K_BASE = 4,
 };
 
 /// One byte-pair encoding: its ranks, its pre-tokenisation pattern and its
@@ -66,7 +67,7 @@ class GptEncoding {
   /// Builds the encoding of `kind` from its rank file in `folder`. Throws
   /// std::runtime_error "Embedded resource '<full path>' not found." when the
   /// file cannot be opened, "Invalid argument to get_model_params" for a kind
-  /// outside the four, and a std::runtime_error naming the line for a damaged file.
+  /// outside the five, and a std::runtime_error naming the line for a damaged file.
   static std::shared_ptr<GptEncoding> load(EncodingKind kind, const std::filesystem::path& folder);
 
   /// Builds a fresh encoding of `kind` from the rank folder, bypassing the cache.
@@ -117,7 +118,7 @@ class GptEncoding {
 /// file on the first request (also when several threads ask at once), the same
 /// object afterwards. A failed build is not cached; the next request tries
 /// again. Throws std::runtime_error "Invalid argument to get_model_params" for
-/// a kind outside the four, and the errors of GptEncoding::load.
+/// a kind outside the five, and the errors of GptEncoding::load.
 std::shared_ptr<GptEncoding> shared_encoding(EncodingKind kind);
 
 /// The folder of the rank files: "tokenizers" beside the executable.

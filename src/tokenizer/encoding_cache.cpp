@@ -11,8 +11,8 @@ namespace {
 struct EncodingCache {
   // One lock per kind, so that a thread loading one encoding does not hold
   // up a thread that asks for another one.
-  std::array<std::mutex, 4> locks;
-  std::array<std::shared_ptr<GptEncoding>, 4> encodings;
+  std::array<std::mutex, 5> locks;
+  std::array<std::shared_ptr<GptEncoding>, 5> encodings;
 };
 
 EncodingCache& cache() {
@@ -34,7 +34,7 @@ std::filesystem::path rank_folder() {
 }
 
 std::shared_ptr<GptEncoding> shared_encoding(EncodingKind kind) {
-  if (kind < CL100K_BASE || kind > P50K_EDIT)
+  if (kind < CL100K_BASE || kind > O200K_BASE)
     throw std::runtime_error("Invalid argument to get_model_params");
   EncodingCache& c = cache();
   const auto index = static_cast<std::size_t>(kind);

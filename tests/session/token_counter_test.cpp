@@ -64,7 +64,8 @@ TEST_F(TokenCounter, TheExactAnswerChoosesTheEncoding) {
       {"x", spaced, CL100K_BASE},   // Anything else is the first.
       {"2", fim, P50K_BASE},        // Ordinary text there.
       {"3", fim, std::nullopt},     // A special token here.
-      {"4", spaced, R50K_BASE},    {"4", fim, R50K_BASE}, {"1", fim, std::nullopt},
+      {"4", spaced, R50K_BASE},    {"4", fim, R50K_BASE},  {"1", fim, std::nullopt},
+      {"5", spaced, O200K_BASE},   {"5", fim, O200K_BASE},  // no fill-in-the-middle tokens either
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("answer '") + c.answer + "', text '" + c.text + "'");
@@ -99,7 +100,9 @@ TEST_F(TokenCounter, ShowsEachTokenOnItsColourWithCarriageReturnsAsTheMarker) {
   ASSERT_TRUE(session_test::wait_for_editor(child, 1));
   // The marker stands for a carriage return; Alt+Enter starts a second line.
   child.write(std::string("a<|\\r|>b") + test::keys::alt_enter + "c" + test::keys::enter);
-  ASSERT_TRUE(screen.wait_for(tokenizer_question_end));
+  ASSERT_TRUE(
+      screen.wait_for("[1 = CL100K_BASE, 2 = P50K_BASE, 3 = P50K_EDIT, 4 = R50K_BASE, 5 = O200K_BASE]\n"
+                      "Choose the tokenizer(1/2/3/4/5), press Enter directly to use 1: "));
   child.write(test::keys::enter);
   const auto tokens = shared_encoding(CL100K_BASE)->encode("a\rb\nc", {}, {"all"});
   ASSERT_TRUE(screen.wait_for("Text:\n----------\na<|\\r|>b \nc\n----------\nToken count: " +

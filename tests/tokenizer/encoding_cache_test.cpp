@@ -70,8 +70,8 @@ TEST_F(EncodingCache, MissingFileIsNotCachedAndALaterRequestTriesAgain) {
   EXPECT_EQ(shared_encoding(R50K_BASE)->encode("Hello world"), (std::vector<int>{15496, 995}));
 }
 
-TEST_F(EncodingCache, RejectsKindsOutsideTheFour) {
-  for (int kind : {-1, 4, 100}) {
+TEST_F(EncodingCache, RejectsKindsOutsideTheFive) {
+  for (int kind : {-1, 5, 100}) {
     SCOPED_TRACE(kind);
     try {
       shared_encoding(static_cast<EncodingKind>(kind));

@@ -20,6 +20,7 @@ namespace {
 
 const std::map<std::string, EncodingKind> kKinds = {
     {"cl100k_base", CL100K_BASE},
+    {"o200k_base", O200K_BASE},
     {"p50k_base", P50K_BASE},
     {"p50k_edit", P50K_EDIT},
     {"r50k_base", R50K_BASE},
@@ -77,6 +78,8 @@ TEST(Encode, SpecialTokens) {
       {CL100K_BASE, "a<|endoftext|>b", {}, {"all"}, {}, "Disallowed special token found: <|endoftext|>"},
       {CL100K_BASE, "x <|endofprompt|>", {}, {"all"}, {}, "Disallowed special token found: <|endofprompt|>"},
       {R50K_BASE, "<|endoftext|>", {}, {"all"}, {}, "Disallowed special token found: <|endoftext|>"},
+      {O200K_BASE, "a<|endoftext|>b", {}, {"all"}, {}, "Disallowed special token found: <|endoftext|>"},
+      {O200K_BASE, "x <|endofprompt|>", {}, {"all"}, {}, "Disallowed special token found: <|endofprompt|>"},
       // The first one in the text is the one reported.
       {CL100K_BASE,
        "a <|fim_suffix|> b <|endoftext|>",
@@ -87,6 +90,8 @@ TEST(Encode, SpecialTokens) {
       // p50k_base has no fill-in-the-middle tokens, so that text is ordinary; p50k_edit has them.
       {P50K_BASE, "<|fim_prefix|>", {}, {"all"}, {27, 91, 69, 320, 62, 40290, 91, 29}, ""},
       {P50K_EDIT, "<|fim_prefix|>", {}, {"all"}, {}, "Disallowed special token found: <|fim_prefix|>"},
+      // o200k_base has none either.
+      {O200K_BASE, "<|fim_prefix|>", {}, {"all"}, {27, 91, 103473, 33197, 91, 29}, ""},
       // An allowed token becomes its id; the others stay refused.
       {CL100K_BASE, "a<|endoftext|>b", {"<|endoftext|>"}, {"all"}, {64, 100257, 65}, ""},
       {CL100K_BASE,
@@ -96,6 +101,7 @@ TEST(Encode, SpecialTokens) {
        {},
        "Disallowed special token found: <|fim_prefix|>"},
       {CL100K_BASE, "<|endoftext|><|endofprompt|>", {"all"}, {"all"}, {100257, 100276}, ""},
+      {O200K_BASE, "<|endoftext|><|endofprompt|>", {"all"}, {"all"}, {199999, 200018}, ""},
       // Nothing disallowed: the token's text is encoded as ordinary text.
       {CL100K_BASE, "<|endoftext|>", {}, {}, {27, 91, 8862, 728, 428, 91, 29}, ""},
       {R50K_BASE, "<|endoftext|>", {}, {}, {27, 91, 437, 1659, 5239, 91, 29}, ""},
@@ -157,6 +163,7 @@ TEST(Vocabulary, WalksTheOrdinaryTokensInIdOrder) {
       {R50K_BASE, 50256, 50255},
       {P50K_BASE, 50280, 50280},  // 50256 is <|endoftext|>; the runs of blanks follow it
       {P50K_EDIT, 50280, 50280},
+      {O200K_BASE, 199998, 199997},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);
@@ -300,7 +307,7 @@ TEST_F(RankFile, EveryByteNeedsAToken) {
 TEST_F(RankFile, InvalidKind) {
   write(vocabulary({}));
   try {
-    GptEncoding::load(static_cast<EncodingKind>(4), dir_.path());
+    GptEncoding::load(static_cast<EncodingKind>(5), dir_.path());
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Invalid argument to get_model_params");

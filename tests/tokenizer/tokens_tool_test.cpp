@@ -58,7 +58,7 @@ TEST_F(TokensTool, PrintsTheReferenceIds) {
   for (const auto& row : golden.at("cases")) {
     if (row.at("name") != "LongText" && row.at("name") != "Emoji" && row.at("name") != "Empty") continue;
     const std::string file = write("text", row.at("text").get<std::string>());
-    for (const std::string encoding : {"cl100k_base", "p50k_base", "p50k_edit", "r50k_base"}) {
+    for (const std::string encoding : {"cl100k_base", "o200k_base", "p50k_base", "p50k_edit", "r50k_base"}) {
       SCOPED_TRACE(row.at("name").get<std::string>() + " in " + encoding);
       std::string line;
       for (int id : row.at("tokens").at(encoding)) line += (line.empty() ? "" : " ") + std::to_string(id);
@@ -81,7 +81,7 @@ TEST_F(TokensTool, CountsAndTimesTheEncoding) {
 }
 
 TEST_F(TokensTool, ErrorsAreOneLineWithTheirStatus) {
-  const std::string usage = "usage: tokens [--count] cl100k_base|p50k_base|p50k_edit|r50k_base FILE\n";
+  const std::string usage = "usage: tokens [--count] cl100k_base|o200k_base|p50k_base|p50k_edit|r50k_base FILE\n";
   const std::string special = write("special", "text <|endoftext|> more");
   const std::string missing = (dir_ / "missing.txt").string();
   struct Row {

@@ -45,7 +45,7 @@ const texts = {
   no_blanks: noBlanks(textSize),
 };
 
-for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["r50k_base", "r50k"]]) {
+for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["o200k_base", "o200k"], ["r50k_base", "r50k"]]) {
   for (const [name, text] of Object.entries(texts)) {
     // A fresh encoder per text: one that failed cannot be used or freed again.
     const enc = get_encoding(encodingName);
@@ -69,7 +69,7 @@ for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["r50k_base", "r
     console.log(`Encode/${short}_${name}  ${ms.toFixed(1)} ms  ${(bytes / (1 << 20) / (ms / 1000)).toFixed(2)} MB/s  tokens=${tokens}`);
   }
 }
-for (const name of ["cl100k_base", "p50k_base", "p50k_edit", "r50k_base"]) {
+for (const name of ["cl100k_base", "o200k_base", "p50k_base", "p50k_edit", "r50k_base"]) {
   get_encoding(name).free();
   const times = [];
   for (let i = 0; i < 7; ++i) times.push(millis(() => get_encoding(name).free()));

@@ -11,7 +11,7 @@ const fs = require("fs");
 const path = require("path");
 const { get_encoding } = require("tiktoken");
 
-const encodings = ["cl100k_base", "p50k_base", "p50k_edit", "r50k_base"];
+const encodings = ["cl100k_base", "o200k_base", "p50k_base", "p50k_edit", "r50k_base"];
 const root = path.resolve(__dirname, "..", "..");
 
 // The same generator as the benchmark's: letters only, so the text is one
@@ -48,6 +48,11 @@ const cases = [
   ["Scripts", benchText("multilingual.txt").split("\n").slice(0, 20).join("\n")],
   // Letters and digits that Unicode 15 and 16 added, and U+180E, which is no longer a space.
   ["NewerUnicode", "x\u{105C0}\u{105C1}y \u{1C89}ab Ꟍ \u{10D40}\u{10D41}12 1\u{1E4F0}2345 a\u180Eb \u180E\u180E c \u{31350}\u{31351}\u{2EBF0}"],
+  // o200k_base splits words by case and keeps a contraction with its word.
+  ["LetterCase", "CamelCaseWords HTTPServer iPhone McDonald's DON'T can't JSONParser XMLHttpRequest ǅemal ǈubljana ǋ Σίσυφος ΣΊΣΥΦΟΣ ÉCOLE école ßtraße İstanbul ﬁnance Ⅻvii ʰello aʰ ᵃbc"],
+  ["MarksBetweenLetters", "Ae\u0301B a\u0301\u0302C \u0301Word Zu\u0308rich ÅNGSTRÖM a\u20ddB नमस्ते क्षत्रिय ไทย"],
+  ["NewerUnicodeCase", "\u{1C89}\u{1C8A}x \u{A7CB}\u{A7CD}'s \u{10D50}\u{10D70}\u{10D4E} a\u{897}B \u{16D40}\u{16D43}y \u{1E030}z \u{1DF25}Q \u{10D69}x"],
+  ["PathsAndSlashes", "src/tokenizer/encoding.cpp\n/usr/bin/env bash\nhttps://example.com/a/b//c?d=1\n// comment\n\\/\n*/\n/**/ x / y //\n"],
   ["CJK", "我爱自然语言处理。東京都は日本の首都です。ひらがなとカタカナ、漢字。한국어 문장입니다. 全角：ＡＢＣ！？「引用」『二重』【括弧】"],
   ["Emoji", "👍 👍🏽 👨‍👩‍👧‍👦 🏳️‍🌈 🇩🇪🇯🇵 1️⃣ #️⃣ ❤️ ☺︎ 🧑🏿‍🚀 🫠 😀😃😄😁 a😀b"],
   ["CombiningMarks", "e\u0301 a\u0308o\u0308u\u0308 n\u0303 Z\u0351\u0362a\u0335\u0347l\u0334g\u0336o Tiếng Việt שָׁלוֹם नमस्ते क्षत्रिय ﷽ \u0301start x\u20dd"],

@@ -23,13 +23,14 @@ namespace {
 
 const std::map<std::string, EncodingKind> kEncodings = {
     {"cl100k_base", CL100K_BASE},
+    {"o200k_base", O200K_BASE},
     {"p50k_base", P50K_BASE},
     {"p50k_edit", P50K_EDIT},
     {"r50k_base", R50K_BASE},
 };
 
 int usage() {
-  std::cerr << "usage: tokens [--count] cl100k_base|p50k_base|p50k_edit|r50k_base FILE\n";
+  std::cerr << "usage: tokens [--count] cl100k_base|o200k_base|p50k_base|p50k_edit|r50k_base FILE\n";
   return 2;
 }
 
