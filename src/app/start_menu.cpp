@@ -21,6 +21,7 @@
 #include "file/file.h"
 #include "fth/menu.h"
 #include "session/chat_loop.h"
+#include "session/journal_recovery.h"
 #include "session/prompt_files.h"
 #include "session/saved_chat.h"
 #include "translator/run_translator.h"
@@ -138,6 +139,7 @@ void pre_settings() {
 
   if (!load_configuration() || !create_folders() || !p_default_prompt()) return;
   ensure_api_key();
+  recover_journals();
 
   if (!choose_mode().run()) return;
 

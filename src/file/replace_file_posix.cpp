@@ -8,22 +8,10 @@
 
 #include "file/file.h"
 #include "file/replace_file.h"
+#include "file/write_all.h"
 
 namespace file::detail {
 namespace {
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Opens a new file next to `target` with a name nobody else uses; the kernel
 // applies the umask to `mode`, as for a plain create.

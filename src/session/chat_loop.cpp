@@ -23,6 +23,7 @@
 #include "records/completion.h"
 #include "records/exchange_history.h"
 #include "session/answer_text.h"
+#include "session/chat_journal.h"
 #include "session/commands.h"
 #include "session/debug_block.h"
 #include "session/stream_callback.h"
@@ -121,8 +122,10 @@ bool report_error_answer(const std::string& answer) {
 
 void start_loop() {
   auto& config = config::global_config;
+  ChatJournal journal;
   for (;;) {
     redraw();
+    journal.keep_up();
 
     std::string input;
     try {
@@ -140,6 +143,7 @@ void start_loop() {
       case CommandResult::HANDLED:
         continue;
       case CommandResult::STOP:
+        journal.end();
         return;
       case CommandResult::NOT_A_COMMAND:
         break;

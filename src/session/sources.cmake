@@ -12,5 +12,7 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/answer_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_callback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debug_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chat_journal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/journal_recovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chat_loop.cpp
 )
