@@ -68,7 +68,8 @@ std::optional<LockedAppendFile> LockedAppendFile::create_new(const std::filesyst
 
 std::optional<LockedAppendFile> LockedAppendFile::claim(const std::filesystem::path& p) {
   std::filesystem::path full = resolve(p);
-  const int fd = open_retrying(full.c_str(), O_RDWR | O_APPEND);
+  // Write access is all the lock, the appends and the removal need.
+  const int fd = open_retrying(full.c_str(), O_WRONLY | O_APPEND);
   if (fd < 0) return std::nullopt;
   // The lock may have been granted on a file that its last claimant removed
   // meanwhile: only the file still at the path counts.
