@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "api/stream_event.h"
 #include "console/excerpt.h"
 #include "curl/request_failed.h"
 
@@ -148,6 +149,13 @@ void StreamParser::parse_data(std::string_view raw) {
   if (data.empty()) return;
   if (data == kDone) {
     done_ = true;
+    return;
+  }
+  // Nearly every event has the answer's shape; it is read without building the document.
+  const detail::EventText event = detail::event_text(data, chat_);
+  if (event.kind == detail::EventText::Kind::Nothing) return;
+  if (event.kind == detail::EventText::Kind::Text) {
+    if (callback_) callback_(event.text);
     return;
   }
   nlohmann::json value;

@@ -6,5 +6,6 @@ corvala_add_test(client
   ${CMAKE_CURRENT_LIST_DIR}/error_answer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_body_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stream_event_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_parser_test.cpp
 )

@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Fault { Drop, Stall, RateLimit, ServerError, Html, BadEscape, BadByte, MessageOnly };
+enum class Fault { Drop, Stall, Endless, RateLimit, ServerError, Html, BadEscape, BadByte, MessageOnly };
 
 test::Reply faulty(Fault fault) {
   switch (fault) {
@@ -31,6 +31,9 @@ test::Reply faulty(Fault fault) {
     case Fault::Stall:
       // Longer than the one-second timeout and libcurl's five-second speed window.
       return test::Reply::raw_stream({test::chat_event("slow")}).stall(8s);
+    case Fault::Endless:
+      // A word every 20 ms for eight seconds: never a stall, but past the two-second bound.
+      return std::move(test::Reply::stream(std::vector<std::string>(400, "more "), true).paced(20ms));
     case Fault::RateLimit:
       return test::Reply::error(test::ApiError::RateLimitRequests);
     case Fault::ServerError:
@@ -72,6 +75,7 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
       {"c6", {Fault::BadByte}},                                     // a byte that is no UTF-8
       {"c7", {Fault::Drop, Fault::BadEscape, Fault::MessageOnly}},  // three rounds of faults
       {"c8", {Fault::Stall}},                                       // stops sending past the timeout
+      {"c9", {Fault::Endless, Fault::Drop}},                        // never ends, then dropped
   };
   std::vector<std::string> chunks;
   for (const auto& [chunk, list] : faults) chunks.push_back(chunk);
@@ -89,6 +93,7 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
         translator::Pacing pacing;
         pacing.rate_limit_pause = 10ms;
         pacing.request_timeout = 1s;
+        pacing.request_total = 2s;
         pacing.first_retry_wait = 10ms;
         pacing.longest_retry_wait = 40ms;
         for (const auto& t : translator::translate(chunks, "French", "", 3, config, pacing).chunks)
