@@ -157,7 +157,16 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
     round.parsers.reserve(size);
     for (std::size_t p = 0; p < size; ++p) {
       const std::size_t index = remaining.front();
-      const Body& body = body_of(index);
+      const Body* built = nullptr;
+      try {
+        built = &body_of(index);
+      } catch (const std::exception& e) {
+        // A chunk the model cannot take ends the translation before this
+        // round is sent; what earlier rounds translated is kept.
+        result.stopped = e.what();
+        break;
+      }
+      const Body& body = *built;
       remaining.pop_front();
       round.indices.push_back(index);
       round.parsers.push_back(std::make_unique<api::StreamParser>(
@@ -171,6 +180,7 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
           body.text, headers, static_cast<std::int32_t>(pacing.request_timeout.count()), stop_on_sigint,
           std::move(options))));
     }
+    if (!result.stopped.empty()) break;
     transfers.perform_all(round.requests);
     // What a Ctrl+C cut short is sent again, without a word; what ended before it is kept.
     const bool cancelled = sigint_flag.load();

@@ -39,10 +39,10 @@ struct Translation {
 /// failed chunks again in the next round. A key that the service calls
 /// invalid or out of quota is dropped for the next one. The translation ends
 /// early, keeping every finished answer, on Ctrl+C ("Translation cancelled
-/// manually.") and when a dropped key was the last one. Throws what building
-/// a request throws (util::max_tokens_exceeded for a chunk too long for the
-/// model, std::invalid_argument for an unknown model) and what the multi
-/// handle throws.
+/// manually."), when a dropped key was the last one, and at a chunk whose
+/// request cannot be built (a chunk too long for the model, a model outside
+/// the catalogue: the builder's message), before that chunk's round is sent.
+/// Throws what the multi handle throws.
 Translation translate(const std::vector<std::string>& chunks, const std::string& language,
                       const std::string& instructions, std::uint32_t max_connections, const config::Config& config,
                       const Pacing& pacing = {});

@@ -275,6 +275,15 @@ TEST_F(Translate, AnAnswerThatNeverEndsFailsAtTheTotalBoundAndIsSentAgain) {
   EXPECT_EQ(server->request_count(), 2u);
 }
 
+TEST_F(Translate, AChunkTooLongForTheModelEndsTheTranslationBeforeItIsSent) {
+  std::string too_long;
+  for (int i = 0; i < 5000; ++i) too_long += "word ";
+  test::Pty pty = run(answer_with_chunk, {"short", too_long}, 1);
+  ASSERT_TRUE(pty.wait_for("[fr(short)]\r\n[-]\r\nSTOPPED: Max tokens exceeded in messages: "));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(server->request_count(), 1u);
+}
+
 TEST(TranslationPrompt, AddsInstructionsOnlyWhenGiven) {
   // "German" is as long as the two placeholders together.
   EXPECT_EQ(translator::translation_prompt("German", "").size(), 194u);
