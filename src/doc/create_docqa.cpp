@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "api/key_status.h"
 #include "app/globals.h"
 #include "config/api_keys.h"
@@ -21,6 +19,7 @@
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
 #include "records/document.h"
+#include "records/record_text.h"
 
 namespace Corvala {
 
@@ -73,10 +72,9 @@ bool p_create_docQA() {
     return false;
   }
 
-  nlohmann::json docqa = nlohmann::json::object();
-  docqa["documents"] = doc::documents_to_json(doc::make_documents(std::move(chunks), std::move(embeddings)));
+  auto documents = doc::make_documents(std::move(chunks), std::move(embeddings));
 
-  docqa["initial"] = util::ask(
+  const std::string initial = util::ask(
       choice_question(
           "Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
           " to use default): "),
@@ -93,8 +91,8 @@ bool p_create_docQA() {
   // Texts that are not valid UTF-8 (a prompt file in a legacy encoding) are
   // written with U+FFFD in place of the bad bytes rather than losing the
   // embeddings that were just paid for.
-  const std::string serialized = docqa.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  docqa = nullptr;
+  const std::string serialized = doc::docqa_text(initial, documents);
+  documents.clear();
 
   const std::string save_name = util::ask(
       choice_question("Please enter the filename you want to save the document Q&A as.\n(Press ",

@@ -29,28 +29,36 @@ Bytes read_whole(const std::filesystem::path& p) {
     throw file_error("File does not exist or is not a regular file.", p);
   std::ifstream in(full, std::ios::in | std::ios::binary);
   if (!in.is_open()) throw file_error("File cannot be opened.", p);
-  Bytes data;
-  // Sizes reported by the file system are not trusted (files in /proc say 0),
-  // so read in pieces until the end.
-  char piece[1 << 16];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) data.insert(data.end(), piece, piece + in.gcount());
+  // Sized once from the file system, so that a large file is held once.
+  Bytes data(static_cast<std::size_t>(std::filesystem::file_size(full)), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  const auto filled = static_cast<std::size_t>(in.gcount());
+  if (filled < data.size()) {
+    data.resize(filled);
+  } else {
+    // A file may hold more than the file system says (files in /proc say 0).
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) data.insert(data.end(), piece, piece + in.gcount());
+  }
   if (in.bad()) throw file_error("File cannot be read.", p);
   return data;
 }
 
-// CR LF first, then lone CR: one pass gives the same as the two replacements.
-std::string to_lf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+// CR LF first, then lone CR: one pass in place gives the same as the two
+// replacements.
+void to_lf(std::string& text) {
+  const std::size_t first = text.find('\r');
+  if (first == std::string::npos) return;
+  std::size_t out = first;
+  for (std::size_t i = first; i < text.size(); ++i) {
     if (text[i] != '\r') {
-      out.push_back(text[i]);
+      text[out++] = text[i];
       continue;
     }
-    out.push_back('\n');
+    text[out++] = '\n';
     if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
-  return out;
+  text.resize(out);
 }
 
 }  // namespace
@@ -63,7 +71,11 @@ std::filesystem::path resolve(const std::filesystem::path& p) {
 }
 
 std::string read_text(const std::filesystem::path& p) {
-  return guarded(p, [&] { return to_lf(read_whole<std::string>(p)); });
+  return guarded(p, [&] {
+    std::string text = read_whole<std::string>(p);
+    to_lf(text);
+    return text;
+  });
 }
 
 std::vector<char> read_binary(const std::filesystem::path& p) {

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "records/base64_float.h"
 
 namespace {
 
@@ -27,27 +31,17 @@ std::uint32_t float_bits(float value) {
   return std::bit_cast<std::uint32_t>(value);
 }
 
-// The eight characters of the four little-endian bytes of `value`.
-std::string encode_float(float value) {
-  const std::uint32_t bits = float_bits(value);
-  const unsigned b0 = bits & 0xFF, b1 = (bits >> 8) & 0xFF, b2 = (bits >> 16) & 0xFF, b3 = bits >> 24;
-  std::string out(8, '=');
-  out[0] = kAlphabet[b0 >> 2];
-  out[1] = kAlphabet[((b0 & 0x03) << 4) | (b1 >> 4)];
-  out[2] = kAlphabet[((b1 & 0x0F) << 2) | (b2 >> 6)];
-  out[3] = kAlphabet[b2 & 0x3F];
-  out[4] = kAlphabet[b3 >> 2];
-  out[5] = kAlphabet[(b3 & 0x03) << 4];
-  return out;
-}
-
 }  // namespace
 
 nlohmann::json encode_floats(const std::vector<float>& values) {
   nlohmann::json array = nlohmann::json::array();
   auto& elements = array.get_ref<nlohmann::json::array_t&>();
   elements.reserve(values.size());
-  for (float value : values) elements.emplace_back(encode_float(value));
+  for (float value : values) {
+    std::string text(8, '=');
+    util::detail::encode_eight(value, text.data());
+    elements.emplace_back(std::move(text));
+  }
   return array;
 }
 
@@ -58,15 +52,44 @@ float decode_float(std::string_view text) {
   std::size_t count = 0;
   while (count < text.size() && kDecode[static_cast<unsigned char>(text[count])] >= 0) ++count;
   if (count != 6) throw std::invalid_argument("Base64 string has invalid length.");
+  float value = 0;
+  util::detail::decode_six(text.data(), value);
+  return value;
+}
+
+namespace util::detail {
+
+bool decode_six(const char* p, float& value) {
   std::uint64_t acc = 0;
-  for (std::size_t i = 0; i < 6; ++i)
-    acc = (acc << 6) | static_cast<std::uint64_t>(kDecode[static_cast<unsigned char>(text[i])]);
+  std::int8_t all = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::int8_t digit = kDecode[static_cast<unsigned char>(p[i])];
+    all |= digit;
+    acc = (acc << 6) | static_cast<std::uint64_t>(static_cast<std::uint8_t>(digit));
+  }
+  if (all < 0) return false;
   acc >>= 4;  // drop the padding bits
   const auto b0 = static_cast<std::uint32_t>((acc >> 24) & 0xFF),
              b1 = static_cast<std::uint32_t>((acc >> 16) & 0xFF),
              b2 = static_cast<std::uint32_t>((acc >> 8) & 0xFF), b3 = static_cast<std::uint32_t>(acc & 0xFF);
-  return std::bit_cast<float>(b0 | (b1 << 8) | (b2 << 16) | (b3 << 24));
+  value = std::bit_cast<float>(b0 | (b1 << 8) | (b2 << 16) | (b3 << 24));
+  return true;
 }
+
+void encode_eight(float value, char* out) {
+  const std::uint32_t bits = float_bits(value);
+  const unsigned b0 = bits & 0xFF, b1 = (bits >> 8) & 0xFF, b2 = (bits >> 16) & 0xFF, b3 = bits >> 24;
+  out[0] = kAlphabet[b0 >> 2];
+  out[1] = kAlphabet[((b0 & 0x03) << 4) | (b1 >> 4)];
+  out[2] = kAlphabet[((b1 & 0x0F) << 2) | (b2 >> 6)];
+  out[3] = kAlphabet[b2 & 0x3F];
+  out[4] = kAlphabet[b3 >> 2];
+  out[5] = kAlphabet[(b3 & 0x03) << 4];
+  out[6] = '=';
+  out[7] = '=';
+}
+
+}  // namespace util::detail
 
 std::vector<float> decode_floats(const nlohmann::json& array, const std::string& invalid_element_message) {
   std::vector<float> values;

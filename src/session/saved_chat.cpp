@@ -1,8 +1,8 @@
 #include "session/saved_chat.h"
 
-#include <exception>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +12,9 @@
 #include "console/reported_files.h"
 #include "file/file.h"
 #include "records/exchange_history.h"
+#include "records/json_text.h"
+#include "records/record_text.h"
+#include "records/saved_chat_reader.h"
 
 namespace Corvala {
 
@@ -24,9 +27,15 @@ std::filesystem::path saved_chat_path(const std::string& name) {
 }  // namespace
 
 std::string saved_chat_text(const std::string& initial, const chat::ExchangeHistory& history) {
-  const nlohmann::json chat = {{"histories", history.to_json()}, {"initial", initial}};
-  // A prompt file in a legacy encoding must not make the save fail and lose the chat.
-  return chat.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  // Written directly: building the JSON value first would hold the whole chat
+  // a second time. A prompt file in a legacy encoding must not make the save
+  // fail and lose the chat, so ill-formed UTF-8 is written as U+FFFD.
+  std::string text = "{\n  \"histories\": ";
+  chat::append_history_json(text, history, 2);
+  text += ",\n  \"initial\": ";
+  util::append_json_string(text, initial);
+  text += "\n}";
+  return text;
 }
 
 bool p_load_saved(const std::string& name) {
@@ -37,36 +46,37 @@ bool p_load_saved(const std::string& name) {
   }
   Log::info("Reading saved chat file: " + Log::quoted_path(path));
 
-  const auto text = util::read_text_reported(path, "Error reading saved chat file: ");
-  if (!text) return false;
-
-  nlohmann::json chat;
-  try {
-    chat = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::exception& e) {
-    // A parse error, or a number too large for a double (out_of_range).
-    Log::path_error("Error parsing saved chat file: ", path, e.what());
-    return false;
+  chat::SavedChatFile saved;
+  {
+    const auto text = util::read_text_reported(path, "Error reading saved chat file: ");
+    if (!text) return false;
+    try {
+      saved = chat::read_saved_chat(*text);
+    } catch (const nlohmann::json::exception& e) {
+      // A parse error, or a number too large for a double (out_of_range).
+      Log::path_error("Error parsing saved chat file: ", path, e.what());
+      return false;
+    }
   }
 
-  if (!chat.is_object() || !chat.contains("initial") || !chat["initial"].is_string()) {
+  if (!saved.initial) {
     Log::path_error("Error reading saved chat file: ", path, "initial is not a string.");
     return false;
   }
-  config::global_config.initial_prompt = chat["initial"].get<std::string>();
+  config::global_config.initial_prompt = std::move(*saved.initial);
 
-  if (!chat.contains("histories")) {
-    Log::path_error("Error reading saved chat file: ", path, "histories is not found.");
-    return false;
-  }
-  const auto& histories = chat["histories"];
-  if (!histories.is_null()) {
-    try {
-      config::global_config.chat_history = std::make_shared<chat::ExchangeHistory>(histories);
-    } catch (const std::exception& e) {
-      Log::path_error("Error reading saved chat file: ", path, e.what());
+  switch (saved.histories) {
+    case chat::SavedChatFile::Histories::missing:
+      Log::path_error("Error reading saved chat file: ", path, "histories is not found.");
       return false;
-    }
+    case chat::SavedChatFile::Histories::refused:
+      Log::path_error("Error reading saved chat file: ", path, saved.refusal);
+      return false;
+    case chat::SavedChatFile::Histories::read:
+      config::global_config.chat_history = std::move(saved.history);
+      break;
+    case chat::SavedChatFile::Histories::null:
+      break;
   }
 
   Log::info("Saved chat file reading completed.");
