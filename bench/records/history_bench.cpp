@@ -24,6 +24,7 @@
 #include <simdjson.h>
 
 #include "file/file.h"
+#include "file/mapped_text.h"
 #include "records/exchange_history.h"
 #include "records/float_codec.h"
 #include "records/json_text.h"
@@ -152,6 +153,12 @@ void BM_ReadText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_bytes());
 }
 
+// The loaders' read: the file's pages mapped, checked for CRs.
+void BM_MappedText(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(file::MappedText(saved_file()).text().size());
+  state.SetBytesProcessed(state.iterations() * file_bytes());
+}
+
 // The reference: simdjson's parse of the text held in memory.
 void BM_SimdjsonDomParseInMemory(benchmark::State& state) {
   const simdjson::padded_string text(file::read_text(saved_file()));
@@ -218,7 +225,8 @@ void BM_HistoryLoadInMemory(benchmark::State& state) {
 
 void BM_HistoryLoad(benchmark::State& state) {
   for (auto _ : state) {
-    const auto saved = chat::read_saved_chat(file::read_text(saved_file()));
+    const file::MappedText text(saved_file());
+    const auto saved = chat::read_saved_chat(text.text());
     benchmark::DoNotOptimize(saved.history->items.size());
   }
   state.SetBytesProcessed(state.iterations() * file_bytes());
@@ -275,6 +283,7 @@ void BM_PlainWrite(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MappedText)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SimdjsonDomParseInMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SimdjsonOnDemandLoadInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoryLoadInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);

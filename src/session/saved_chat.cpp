@@ -11,6 +11,7 @@
 #include "console/log.h"
 #include "console/reported_files.h"
 #include "file/file.h"
+#include "file/mapped_text.h"
 #include "records/exchange_history.h"
 #include "records/json_text.h"
 #include "records/record_text.h"
@@ -47,16 +48,16 @@ bool p_load_saved(const std::string& name) {
   Log::info("Reading saved chat file: " + Log::quoted_path(path));
 
   chat::SavedChatFile saved;
-  {
-    const auto text = util::read_text_reported(path, "Error reading saved chat file: ");
-    if (!text) return false;
-    try {
-      saved = chat::read_saved_chat(*text);
-    } catch (const nlohmann::json::exception& e) {
-      // A parse error, or a number too large for a double (out_of_range).
-      Log::path_error("Error parsing saved chat file: ", path, e.what());
-      return false;
-    }
+  try {
+    const file::MappedText text(path);
+    saved = chat::read_saved_chat(text.text());
+  } catch (const file::file_error& e) {
+    Log::path_error("Error reading saved chat file: ", e.path(), e.what());
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A parse error, or a number too large for a double (out_of_range).
+    Log::path_error("Error parsing saved chat file: ", path, e.what());
+    return false;
   }
 
   if (!saved.initial) {

@@ -260,8 +260,10 @@ TEST_F(LoadDocQA, RefusesBadFilesAndLeavesTheConfigurationAsItWas) {
     EXPECT_EQ(config.initial_prompt, "before");
   }
   EXPECT_THROW(config.load_docQA("absent", log), file::file_error);
-  test::write_file(dir / "documentQA" / "broken.json", "{\"documents\": [");
-  EXPECT_THROW(config.load_docQA("broken", log), nlohmann::json::parse_error);
+  for (const std::string& broken : {std::string("{\"documents\": ["), "{\"documents\": " + std::string(5000, '[')}) {
+    test::write_file(dir / "documentQA" / "broken.json", broken);
+    EXPECT_THROW(config.load_docQA("broken", log), nlohmann::json::parse_error);
+  }
 }
 
 TEST_F(LoadDocQA, ReadsNumbersAndBase64AlikeAndReportsProgress) {

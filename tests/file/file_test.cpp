@@ -35,6 +35,13 @@ TEST_F(FileOps, ReadTextTurnsEveryLineEndIntoLf) {
   }
 }
 
+TEST_F(FileOps, ReadTakesAllOfAFileThatReportsNoSize) {
+  // Files in /proc say they are empty.
+  EXPECT_EQ(file::read_text("/proc/self/status").rfind("Name:", 0), 0u);
+  const std::vector<char> bytes = file::read_binary("/proc/self/status");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "Name:");
+}
+
 TEST_F(FileOps, ReadFailuresCarryTheGivenPath) {
   std::filesystem::create_directory(dir / "folder");
   struct Case {

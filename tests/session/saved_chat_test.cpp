@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/temp_dir.h"
+#include "common/tricky_records.h"
 #include "config/config.h"
 #include "records/exchange_history.h"
 #include "session_child.h"
@@ -68,6 +69,13 @@ TEST(SavedChatText, IsTheIndentedObjectInNameOrderWithUtf8Unescaped) {
             "  ],\n"
             "  \"initial\": \"Bonjour, été\\n\"\n"
             "}");
+}
+
+TEST(SavedChatText, IsByteForByteWhatTheJsonLibraryWrote) {
+  // data/saved_chat.json is the output of the writer this one replaced, the
+  // JSON library's dump(2) of the chat's value, for the same chat.
+  EXPECT_EQ(Corvala::saved_chat_text(test::tricky_texts()[4] + "\xC3", test::tricky_history()),
+            test::read_file(CORVALA_SESSION_TEST_DATA "/saved_chat.json"));
 }
 
 TEST(SavedChatText, EmptyHistoryIsAnEmptyArray) {
@@ -171,6 +179,10 @@ TEST_F(SavedChatFiles, LoadReportsEachFailureAndKeepsWhatItShould) {
       {"not JSON: a trailing comment", commented,
        reading + "Error parsing saved chat file: \"saved/chat.json\"\nReason: " + parse_message(commented) +
            "\n",
+       "[result=0 initial=Before history=kept;]"},
+      {"nested too deep", "{\"x\": " + std::string(1000, '[') + std::string(1000, ']') + "}",
+       reading + "Error parsing saved chat file: \"saved/chat.json\"\nReason: [json.exception.parse_error.101] "
+                 "parse error at byte 1006: nesting deeper than 1000 levels\n",
        "[result=0 initial=Before history=kept;]"},
       {"initial is a number", "{\"initial\": 5, \"histories\": []}",
        reading + error + "initial is not a string.\n", "[result=0 initial=Before history=kept;]"},
