@@ -1,14 +1,24 @@
-// Peak memory (VmHWM) of the large-file paths, each measured in a forked child
-// that starts small: a saved chat loaded and saved, a document Q&A loaded and
-// saved, a text document split into chunks. The reference for each file is
-// the peak of a child that only reads the file (file::read_text).
+// Peak memory (VmHWM) and time of the large-file paths, each measured in a
+// forked child that starts small: a saved chat loaded and saved, a document
+// Q&A loaded and saved, a text document split into chunks. Beside them, in
+// the same run:
+// - the whole-file read alone (file::read_text), the memory reference;
+// - simdjson parsing the same text held in memory, the speed reference of a
+//   load (its own child, so its buffers are as fresh as the loader's), and
+//   simdjson's whole load with the read;
+// - a direct writer of the same bytes, the speed reference of a save;
+// - the load and save by nlohmann/json's value, as the program did before.
 //
 //   bench_peak_memory [--chat-mb N] [--doc-mb N] [--text-mb N] [--folder DIR]
+//
+// The program's own benchmark file is --chat-mb 620 (10,000 answered exchanges).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +34,16 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "config/config.h"
 #include "doc/split_text.h"
 #include "file/file.h"
 #include "file/program_folder_testing.h"
 #include "records/document.h"
+#include "records/exchange_history.h"
 #include "records/float_codec.h"
+#include "records/record_text.h"
 #include "session/saved_chat.h"
 
 namespace {
@@ -61,9 +74,15 @@ std::uint64_t peak_rss() {
   return 0;
 }
 
-// Runs `work` in a child and gives the child's peak resident set; the child
-// reports it through a pipe, since its exit status cannot carry it.
-std::uint64_t measure(const std::function<void()>& work) {
+struct Measure {
+  std::uint64_t peak = 0;
+  double seconds = 0;
+};
+
+// Runs `prepare` and then `work` in a child and gives the child's peak
+// resident set and the seconds `work` took; the child reports them through a
+// pipe, since its exit status cannot carry them.
+Measure measure(const std::function<void()>& prepare, const std::function<void()>& work) {
   int fds[2];
   if (::pipe(fds) != 0) std::exit(2);
   std::cout.flush();
@@ -72,20 +91,28 @@ std::uint64_t measure(const std::function<void()>& work) {
     ::close(fds[0]);
     const int out = ::dup(STDOUT_FILENO);
     attach_terminal();
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
     work();
-    const std::uint64_t peak = peak_rss();
-    [[maybe_unused]] const ssize_t n = ::write(fds[1], &peak, sizeof peak);
+    Measure m;
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.peak = peak_rss();
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], &m, sizeof m);
     ::close(out);
     std::_Exit(0);
   }
   ::close(fds[1]);
-  std::uint64_t peak = 0;
-  if (::read(fds[0], &peak, sizeof peak) != sizeof peak) peak = 0;
+  Measure m;
+  if (::read(fds[0], &m, sizeof m) != sizeof m) m = {};
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::cerr << "a measurement failed\n";
-  return peak;
+  return m;
+}
+
+Measure measure(const std::function<void()>& work) {
+  return measure([] {}, work);
 }
 
 std::string words(std::mt19937& random, std::size_t count) {
@@ -147,9 +174,103 @@ void write_text(const std::filesystem::path& path, std::uint64_t bytes) {
   while (static_cast<std::uint64_t>(out.tellp()) < bytes) out << words(random, 500) << "\n\n";
 }
 
-void report(const char* what, std::uint64_t file, std::uint64_t peak, std::uint64_t reference) {
-  std::printf("%-28s %9.1f %10.1f %10.2f %13.2f\n", what, file / kMB, peak / kMB,
-              static_cast<double>(peak) / file, static_cast<double>(peak) / reference);
+// One row: sizes, peak against the file and against the plain read, speed and
+// its ratio to the row's speed reference.
+void report(const char* what, std::uint64_t file, Measure m, std::uint64_t read_peak, double reference_mb_s) {
+  const double mb_s = file / kMB / m.seconds;
+  std::printf("%-34s %8.1f %9.1f %9.2f %9.2f %8.2f %9.1f %9.3f\n", what, file / kMB, m.peak / kMB,
+              static_cast<double>(m.peak) / file, static_cast<double>(m.peak) / read_peak, m.seconds, mb_s,
+              reference_mb_s > 0 ? mb_s / reference_mb_s : 1.0);
+}
+
+double mb_per_s(std::uint64_t bytes, const Measure& m) { return bytes / kMB / m.seconds; }
+
+// The reference writer: the bytes of the program's writer for these files
+// (their texts need no escapes but the line feed), appended with nothing but
+// the standard library into a string reserved at the file's size.
+void append_quoted(std::string& out, const std::string& text) {
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  out += '"';
+}
+
+void append_floats(std::string& out, const std::vector<float>& values, const char* indent) {
+  out += "[\n";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    static constexpr char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto bits = std::bit_cast<std::uint32_t>(values[i]);
+    const unsigned b0 = bits & 0xFF, b1 = (bits >> 8) & 0xFF, b2 = (bits >> 16) & 0xFF, b3 = bits >> 24;
+    const char base64[] = {k[b0 >> 2], k[((b0 & 3) << 4) | (b1 >> 4)], k[((b1 & 15) << 2) | (b2 >> 6)],
+                           k[b2 & 63], k[b3 >> 2], k[(b3 & 3) << 4], '=', '='};
+    out += indent;
+    out += "  \"";
+    out.append(base64, sizeof base64);
+    out += i + 1 < values.size() ? "\",\n" : "\"\n";
+  }
+  out += indent;
+  out += "]";
+}
+
+std::string direct_saved_chat(const chat::ExchangeHistory& history, const std::string& initial,
+                              std::size_t size) {
+  std::string out;
+  out.reserve(size);
+  out += "{\n  \"histories\": [\n";
+  for (const auto& e : history.items) {
+    if (&e != &history.items.front()) out += ",\n";
+    out += "    {\n      \"input\": ";
+    append_quoted(out, e->input());
+    out += ",\n      \"input_embeddings\": ";
+    append_floats(out, e->input_embeddings(), "      ");
+    out += ",\n      \"response\": ";
+    append_quoted(out, e->response());
+    out += ",\n      \"response_embeddings\": ";
+    append_floats(out, e->response_embeddings(), "      ");
+    out += ",\n      \"time_stamp\": " + std::to_string(e->time_stamp()) + "\n    }";
+  }
+  out += "\n  ],\n  \"initial\": ";
+  append_quoted(out, initial);
+  out += "\n}";
+  return out;
+}
+
+std::string direct_docqa(const std::vector<std::shared_ptr<doc::Document>>& documents, const std::string& initial,
+                         std::size_t size) {
+  std::string out;
+  out.reserve(size);
+  out += "{\n  \"documents\": [\n";
+  for (const auto& d : documents) {
+    if (&d != &documents.front()) out += ",\n";
+    out += "    {\n      \"embeddings\": ";
+    append_floats(out, d->embeddings(), "      ");
+    out += ",\n      \"text\": ";
+    append_quoted(out, d->text());
+    out += "\n    }";
+  }
+  out += "\n  ],\n  \"initial\": ";
+  append_quoted(out, initial);
+  out += "\n}";
+  return out;
+}
+
+// simdjson's parse of the file's text held in memory (the read not timed),
+// or its whole load with the read.
+Measure simdjson_parse(const std::filesystem::path& path, bool with_read) {
+  auto text = std::make_shared<simdjson::padded_string>();
+  const auto read = [path, text] { *text = simdjson::padded_string(file::read_text(path)); };
+  return measure(with_read ? std::function<void()>([] {}) : std::function<void()>(read), [=] {
+    if (with_read) read();
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(*text).get(doc)) std::exit(3);
+  });
 }
 
 std::uint64_t number_after(int argc, char** argv, const char* flag, std::uint64_t fallback) {
@@ -179,40 +300,112 @@ int main(int argc, char** argv) {
   write_docqa(docqa, doc_bytes);
   write_text(text, text_bytes);
 
-  const std::uint64_t empty = measure([] {});
-  std::printf("baseline of a child that does nothing: %.1f MB\n", empty / kMB);
-  std::printf("%-28s %9s %10s %10s %13s\n", "", "file MB", "peak MB", "peak/file", "peak/read");
+  const Measure empty = measure([] {});
+  std::printf("baseline of a child that does nothing: %.1f MB\n", empty.peak / kMB);
+  std::printf("%-34s %8s %9s %9s %9s %8s %9s %9s\n", "", "file MB", "peak MB", "peak/file", "peak/read", "s",
+              "MB/s", "speed/ref");
+
+  const auto load_chat = [] { Corvala::p_load_saved("big"); };
 
   const std::uint64_t chat_size = std::filesystem::file_size(chat);
-  const std::uint64_t chat_read = measure([&] { (void)file::read_text(chat); });
-  report("saved chat: read only", chat_size, chat_read, chat_read);
-  report("saved chat: load", chat_size, measure([] { Corvala::p_load_saved("big"); }), chat_read);
+  const Measure chat_read = measure([&] { (void)file::read_text(chat); });
+  const Measure chat_simd = simdjson_parse(chat, false);
+  const double chat_simd_mb_s = mb_per_s(chat_size, chat_simd);
+  report("saved chat: read_text", chat_size, chat_read, chat_read.peak, 0);
+  report("saved chat: simdjson parse (ref)", chat_size, chat_simd, chat_read.peak, chat_simd_mb_s);
+  report("saved chat: simdjson read+parse", chat_size, simdjson_parse(chat, true), chat_read.peak, chat_simd_mb_s);
+  report("saved chat: load", chat_size, measure([] { Corvala::p_load_saved("big"); }), chat_read.peak,
+         chat_simd_mb_s);
+  report("saved chat: load by value (before)", chat_size, measure([&] {
+           const nlohmann::json j = nlohmann::json::parse(file::read_text(chat));
+           config::global_config.initial_prompt = j.at("initial").get<std::string>();
+           config::global_config.chat_history = std::make_shared<chat::ExchangeHistory>(j.at("histories"));
+         }),
+         chat_read.peak, chat_simd_mb_s);
+  const Measure chat_direct = measure(load_chat, [size = chat_size] {
+    file::write_text(direct_saved_chat(*config::global_config.chat_history, config::global_config.initial_prompt, size),
+                     "saved/big_direct.json");
+  });
+  const double chat_direct_mb_s = mb_per_s(chat_size, chat_direct);
+  report("saved chat: direct save (ref)", chat_size, chat_direct, chat_read.peak, chat_direct_mb_s);
+  report("saved chat: save", chat_size, measure(load_chat, [] { Corvala::p_save_chat("big_copy"); }),
+         chat_read.peak, chat_direct_mb_s);
+  report("saved chat: save by value (before)", chat_size, measure(load_chat, [] {
+           const nlohmann::json j = {{"histories", config::global_config.chat_history->to_json()},
+                                     {"initial", config::global_config.initial_prompt}};
+           file::write_text(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), "saved/big_value.json");
+         }),
+         chat_read.peak, chat_direct_mb_s);
   report("saved chat: load and save", chat_size, measure([] {
            Corvala::p_load_saved("big");
            Corvala::p_save_chat("big_copy");
          }),
-         chat_read);
+         chat_read.peak, 0);
+  std::printf("saved chat written: %s as the direct writer, %s as by value\n",
+              file::read_text(folder / "saved" / "big_copy.json") == file::read_text(folder / "saved" / "big_direct.json")
+                  ? "the same bytes"
+                  : "OTHER BYTES",
+              file::read_text(folder / "saved" / "big_copy.json") == file::read_text(folder / "saved" / "big_value.json")
+                  ? "the same bytes"
+                  : "OTHER BYTES");
+  for (const char* name : {"big_copy.json", "big_direct.json", "big_value.json"})
+    std::filesystem::remove(folder / "saved" / name);
 
   const std::uint64_t doc_size = std::filesystem::file_size(docqa);
-  const std::uint64_t doc_read = measure([&] { (void)file::read_text(docqa); });
-  report("document Q&A: read only", doc_size, doc_read, doc_read);
-  report("document Q&A: load", doc_size, measure([] { config::global_config.load_docQA("big", {}); }),
-         doc_read);
-  report("document Q&A: load and save", doc_size, measure([] {
+  const Measure doc_read = measure([&] { (void)file::read_text(docqa); });
+  const Measure doc_simd = simdjson_parse(docqa, false);
+  const double doc_simd_mb_s = mb_per_s(doc_size, doc_simd);
+  const auto load_docqa = [] { config::global_config.load_docQA("big", {}); };
+  report("document Q&A: read_text", doc_size, doc_read, doc_read.peak, 0);
+  report("document Q&A: simdjson parse (ref)", doc_size, doc_simd, doc_read.peak, doc_simd_mb_s);
+  report("document Q&A: load", doc_size, measure(load_docqa), doc_read.peak, doc_simd_mb_s);
+  report("document Q&A: load by value (before)", doc_size, measure([&] {
+           const nlohmann::json j = nlohmann::json::parse(file::read_text(docqa));
+           config::global_config.documents = std::make_shared<std::vector<std::shared_ptr<doc::Document>>>(
+               doc::documents_from_json(j.at("documents")));
+         }),
+         doc_read.peak, doc_simd_mb_s);
+  const Measure doc_direct = measure(load_docqa, [size = doc_size] {
+    config::Config& config = config::global_config;
+    file::write_text(direct_docqa(*config.documents, config.initial_prompt, size), "documentQA/big_direct.json");
+  });
+  const double doc_direct_mb_s = mb_per_s(doc_size, doc_direct);
+  report("document Q&A: direct save (ref)", doc_size, doc_direct, doc_read.peak, doc_direct_mb_s);
+  report("document Q&A: save", doc_size, measure(load_docqa, [] {
            config::Config& config = config::global_config;
-           config.load_docQA("big", {});
+           file::write_text(doc::docqa_text(config.initial_prompt, *config.documents), "documentQA/big_copy.json");
+         }),
+         doc_read.peak, doc_direct_mb_s);
+  report("document Q&A: save by value (before)", doc_size, measure(load_docqa, [] {
+           config::Config& config = config::global_config;
            nlohmann::json out;
            out["documents"] = doc::documents_to_json(*config.documents);
            out["initial"] = config.initial_prompt;
-           file::write_text(out.dump(2), "documentQA/big_copy.json");
+           file::write_text(out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
+                            "documentQA/big_value.json");
          }),
-         doc_read);
+         doc_read.peak, doc_direct_mb_s);
+  report("document Q&A: load and save", doc_size, measure([] {
+           config::Config& config = config::global_config;
+           config.load_docQA("big", {});
+           file::write_text(doc::docqa_text(config.initial_prompt, *config.documents), "documentQA/big_copy.json");
+         }),
+         doc_read.peak, 0);
+  std::printf("document Q&A written: %s as the direct writer, %s as by value\n",
+              file::read_text(folder / "documentQA" / "big_copy.json") ==
+                      file::read_text(folder / "documentQA" / "big_direct.json")
+                  ? "the same bytes"
+                  : "OTHER BYTES",
+              file::read_text(folder / "documentQA" / "big_copy.json") ==
+                      file::read_text(folder / "documentQA" / "big_value.json")
+                  ? "the same bytes"
+                  : "OTHER BYTES");
 
   const std::uint64_t text_size = std::filesystem::file_size(text);
-  const std::uint64_t text_read = measure([&] { (void)file::read_text(text); });
-  report("text document: read only", text_size, text_read, text_read);
+  const Measure text_read = measure([&] { (void)file::read_text(text); });
+  report("text document: read_text", text_size, text_read, text_read.peak, 0);
   report("text document: split", text_size,
-         measure([&] { (void)doc::split_text(file::read_text(text), 300, true); }), text_read);
+         measure([&] { (void)doc::split_text(file::read_text(text), 300, true); }), text_read.peak, 0);
 
   std::filesystem::remove_all(folder);
   return 0;
