@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "config/config_dialogue.h"
 #include "console/ask.h"
+#include "console/existing_names.h"
 #include "console/file_names.h"
 #include "console/log.h"
 #include "console/lower_case.h"
@@ -81,12 +82,17 @@ bool initial_prompt_mode() {
                  " to use default): ",
              false);
   const std::string name = util::without_ending(util::read_line(), prompt_extension);
-  return name.empty() || p_load_prompt(name);
+  if (name.empty() || p_load_prompt(name)) return true;
+  util::show_existing_names(config::global_config.initial_prompt_folder, name, prompt_extension, "prompt files");
+  return false;
 }
 
 bool saved_chat_mode() {
   Log::print("Please enter the saved chat history's filename you want to load: ", false);
-  return p_load_saved(util::without_ending(util::read_line(), json_extension));
+  const std::string name = saved_chat_name(util::read_line());
+  if (p_load_saved(name)) return true;
+  util::show_existing_names(config::global_config.saved_chat_folder, name, json_extension, "saved chats");
+  return false;
 }
 
 bool saved_docqa_mode() {
@@ -96,6 +102,8 @@ bool saved_docqa_mode() {
     config::global_config.load_docQA(name, Log::print_document_msg);
   } catch (const std::exception& e) {
     Log::error(std::string("Error loading document Q&A file: ") + e.what());
+    util::show_existing_names(config::global_config.document_qa_folder, name, json_extension,
+                              "document Q&A files");
     return false;
   }
   return true;

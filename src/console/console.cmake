@@ -1,6 +1,7 @@
 target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/excerpt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/existing_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gradient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log.cpp

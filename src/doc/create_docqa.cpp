@@ -16,6 +16,7 @@
 #include "console/log.h"
 #include "console/number_answer.h"
 #include "console/reported_files.h"
+#include "console/term_tty.h"
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
 #include "records/document.h"
@@ -24,6 +25,17 @@
 namespace Corvala {
 
 namespace {
+
+const char* const embedding_line = "Getting embeddings for each chunk...";
+
+// Rewrites the embeddings line with the batches done so far; on a terminal
+// only, where the carriage return takes the cursor back.
+void show_batches(std::size_t done, std::size_t total) {
+  if (!Term::is_stdout_tty()) return;
+  Log::info("\r" + std::string(embedding_line) + " " + std::to_string(done) + "/" + std::to_string(total) +
+                " batches",
+            false);
+}
 
 // A question whose default is taken by pressing Enter.
 auto choice_question(const std::string& before, const std::string& after) {
@@ -60,11 +72,11 @@ bool p_create_docQA() {
   }
   text.reset();
 
-  Log::info("Getting embeddings for each chunk...", false);
+  Log::info(embedding_line, false);
   std::vector<std::vector<float>> embeddings;
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
   try {
-    embeddings = doc::embed_chunks(chunks, api::get_key(), status, config.api_base_url);
+    embeddings = doc::embed_chunks(chunks, api::get_key(), status, config.api_base_url, show_batches);
     Log::print("");
   } catch (const std::exception& e) {
     if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());

@@ -32,7 +32,8 @@ std::vector<std::size_t> batch_ends(const std::vector<std::size_t>& token_counts
 }
 
 std::vector<std::vector<float>> embed_chunks(const std::vector<std::string>& texts, const std::string& api_key,
-                                             api::APIKeyStatus& status, const std::string& api_base_url) {
+                                             api::APIKeyStatus& status, const std::string& api_base_url,
+                                             const BatchProgress& progress) {
   const curl::ProgressCallback never_cancel = curl::default_progress();
   if (texts.size() <= 1)  // also no texts at all, which the request itself refuses
     return emb::get_embeddings(texts, api_key, status, api_base_url, never_cancel);
@@ -47,6 +48,8 @@ std::vector<std::vector<float>> embed_chunks(const std::vector<std::string>& tex
   std::vector<std::vector<float>> vectors;
   vectors.reserve(texts.size());
   std::size_t begin = 0;
+  std::size_t done = 0;
+  if (progress) progress(done, ends.size());
   for (const std::size_t end : ends) {
     const std::vector<std::string> batch(texts.begin() + static_cast<std::ptrdiff_t>(begin),
                                          texts.begin() + static_cast<std::ptrdiff_t>(end));
@@ -54,6 +57,7 @@ std::vector<std::vector<float>> embed_chunks(const std::vector<std::string>& tex
     vectors.insert(vectors.end(), std::make_move_iterator(batch_vectors.begin()),
                    std::make_move_iterator(batch_vectors.end()));
     begin = end;
+    if (progress) progress(++done, ends.size());
   }
   return vectors;
 }

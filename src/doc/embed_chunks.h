@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,16 @@ inline constexpr std::size_t max_tokens_per_request = 300000;
 /// the end index of each batch.
 std::vector<std::size_t> batch_ends(const std::vector<std::size_t>& token_counts);
 
+/// Told how many batches are done out of how many.
+using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 /// The embedding vectors of `texts`, in order: one request when the texts fit
 /// into one, otherwise one request per batch. The first failing request ends
 /// the call with its error (see emb::get_embeddings); `status` is that of the
-/// last answer.
+/// last answer. With more than one batch, `progress` (when set) is called with
+/// 0 before the first request and after each answered one.
 std::vector<std::vector<float>> embed_chunks(const std::vector<std::string>& texts, const std::string& api_key,
-                                             api::APIKeyStatus& status, const std::string& api_base_url);
+                                             api::APIKeyStatus& status, const std::string& api_base_url,
+                                             const BatchProgress& progress = {});
 
 }  // namespace doc

@@ -2,6 +2,7 @@
 target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/executable_folder_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folder_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_append_file_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapped_text_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp

@@ -67,7 +67,12 @@ void menu(const config::Config& config) {
   for (;;) {
     Log::print(menu_prompt(), false, true);
     const auto line = read_command();
-    if (!line || *line == kQuit) break;
+    if (!line) {
+      // No Enter ended the question's line.
+      Log::print("");
+      break;
+    }
+    if (*line == kQuit) break;
     const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [&](const Command& c) { return c.word == *line; });
     if (command == std::end(kCommands)) {
@@ -76,7 +81,7 @@ void menu(const config::Config& config) {
     }
     command->run(config);
   }
-  Log::print_stop_line("Fine tune helper stopped.", false);
+  Log::print_stop_line("Fine tune helper stopped.");
 }
 
 }  // namespace fth

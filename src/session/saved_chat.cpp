@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "config/config.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "console/reported_files.h"
 #include "file/file.h"
@@ -26,6 +27,12 @@ std::filesystem::path saved_chat_path(const std::string& name) {
 }
 
 }  // namespace
+
+std::string saved_chat_name(const std::string& typed) {
+  const std::string name = util::without_ending(typed, json_extension);
+  if (name != typed && !file::exists(saved_chat_path(name)) && file::exists(saved_chat_path(typed))) return typed;
+  return name;
+}
 
 std::string saved_chat_text(const std::string& initial, const chat::ExchangeHistory& history) {
   // Written directly: building the JSON value first would hold the whole chat

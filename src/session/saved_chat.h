@@ -14,6 +14,12 @@ namespace Corvala {
 /// saved.
 std::string saved_chat_text(const std::string& initial, const chat::ExchangeHistory& history);
 
+/// The saved chat that a name typed at the resume question means: `typed`
+/// without one trailing ".json", unless no such chat exists but one named
+/// `typed` itself does ("mychat.json" opens "mychat.json.json", the file that
+/// saving under that name made).
+std::string saved_chat_name(const std::string& typed);
+
 /// Loads saved chat "<saved folder>/<name>.json" (`name` without its
 /// extension): its "initial" becomes the current initial prompt, and its
 /// "histories" (unless null) the chat history. Returns false after printing

@@ -206,13 +206,113 @@ TEST_F(StartMenu, EndsOnAMissingSavedChatOrABadDocumentQA) {
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
+// A mistyped name ends the program after its error line, as before, but
+// first lists the names that can be typed instead.
+TEST_F(StartMenu, AMistypedNameListsTheNamesThatExist) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 25; ++i) many.push_back("saved/c" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".json");
+  const struct {
+    const char* what;
+    const char* mode;
+    const char* typed;
+    std::vector<std::string> files;  // besides initial/Default.txt
+    std::vector<std::string> lines;  // shown after the answer, in this order
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"prompt files", "i", "Defualt.txt", {"initial/pirate.txt", "initial/notes.md"},
+       {"Error reading prompt file: ", "\"initial/Defualt.txt\"", "Prompt files in \"initial\":\n",
+        "  Default\n", "  pirate\n"},
+       {"notes"}},
+      {"saved chats, the one saved as b.json among them", "s", "tlak",
+       {"saved/talk.json", "saved/b.json.json", "saved/notes.txt"},
+       {"Saved chat file does not exist: ", "\"saved/tlak.json\"", "Saved chats in \"saved\":\n", "  b.json\n",
+        "  talk\n"},
+       {"notes"}},
+      {"document Q&A files", "d", "pest", {"documentQA/pets.json", "documentQA/pets.txt"},
+       {"Error loading document Q&A file: File does not exist or is not a regular file.",
+        "Document Q&A files in \"documentQA\":\n", "  pets\n"},
+       {"pets.txt"}},
+      {"an empty folder", "s", "talk", {}, {"There are no saved chats in \"saved\"."}, {}},
+      {"more than a screenful", "s", "c", many, {"  c00\n", "  c19\n", "  ... and 5 more\n"}, {"c20"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    for (const char* folder : {"initial", "saved", "documentQA"}) std::filesystem::remove_all(dir / folder);
+    for (const std::string& file : row.files) test::write_file(dir / file, R"({"initial": "", "histories": []})");
+    test::Pty pty = start_at_menu();
+    pty.write(std::string(row.mode) + enter);
+    ASSERT_TRUE(pty.answer("you want to load", std::string(row.typed) + enter));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    const std::string shown = test::plain_text(pty.unread_output());
+    std::size_t at = 0;
+    for (const std::string& line : row.lines) {
+      at = shown.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << " in\n" << shown;
+    }
+    for (const std::string& name : row.absent) EXPECT_EQ(shown.find("  " + name + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Please choose"), std::string::npos);
+  }
+}
+
+// Saving under a name typed with ".json" makes "<name>.json.json"; typing the
+// same name at the resume question opens it, unless "<name>.json" exists.
+TEST_F(StartMenu, ResumesAChatSavedUnderANameWithItsEnding) {
+  {
+    test::Pty pty = start_at_menu();
+    pty.write(enter);
+    ASSERT_TRUE(pty.answer("to use default): ", enter));
+    ASSERT_TRUE(pty.answer("1,1", "Remember the parrot\r"));
+    ASSERT_TRUE(pty.wait_for("fake OpenAI server."));
+    ASSERT_TRUE(pty.answer("1,1", "/stop\r"));
+    ASSERT_TRUE(pty.answer(stop_prompt, "mychat.json\r"));
+    ASSERT_TRUE(pty.wait_for("Chat saved to file: "));
+    ASSERT_TRUE(pty.wait_for("\"saved/mychat.json.json\""));
+    EXPECT_EQ(pty.wait_exit(), 0);
+  }
+  {
+    test::Pty pty = start_at_menu();
+    pty.write("s\r");
+    ASSERT_TRUE(pty.answer("you want to load: ", "mychat.json\r"));
+    ASSERT_TRUE(pty.wait_for("Reading saved chat file: "));
+    ASSERT_TRUE(pty.wait_for("\"saved/mychat.json.json\""));
+    ASSERT_TRUE(pty.wait_for("Remember the parrot"));
+    stop_chat(pty);
+  }
+  test::write_file(dir / "saved" / "mychat.json", R"({"initial": "", "histories": null})");
+  test::Pty pty = start_at_menu();
+  pty.write("s\r");
+  ASSERT_TRUE(pty.answer("you want to load: ", "mychat.json\r"));
+  ASSERT_TRUE(pty.wait_for("Reading saved chat file: "));
+  ASSERT_TRUE(pty.wait_for("\"saved/mychat.json\""));
+  stop_chat(pty);
+  EXPECT_EQ(test::plain_text(pty.output()).find("Remember the parrot"), std::string::npos);
+}
+
+// Arguments other than a lone --help or --version are ignored as before.
+TEST_F(StartMenu, OtherArgumentsStartTheProgramAsUsual) {
+  write_config();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--helpme"}, {"--help", "--version"}, {"chat"}}) {
+    SCOPED_TRACE(args.front());
+    test::PtyOptions options;
+    options.cwd = dir.path();
+    test::Pty pty = test::Pty::exec(dir / "corvala", args, options);
+    ASSERT_TRUE(pty.wait_for("Loading config file..."));
+    ASSERT_TRUE(pty.wait_for(menu_end));
+    pty.write(test::keys::ctrl_c);
+    pty.wait_exit();
+  }
+}
+
 TEST_F(StartMenu, EndsAfterTheFineTuneHelperAndTheTranslator) {
   {
     test::Pty pty = start_at_menu();
     pty.write("f\r");
     ASSERT_TRUE(pty.answer(fine_tune_menu, "q\r"));
     EXPECT_EQ(pty.wait_exit(), 0);
-    EXPECT_NE(test::plain_text(pty.output()).find("Fine tune helper stopped."), std::string::npos);
+    // The shell's prompt that follows starts on a line of its own.
+    const std::string shown = test::plain_text(pty.output());
+    EXPECT_TRUE(shown.ends_with("Fine tune helper stopped.\n")) << shown;
   }
   test::write_file(dir / "documentQA" / "book.txt", "");
   test::Pty pty = start_at_menu();
@@ -225,6 +325,7 @@ TEST_F(StartMenu, EndsAfterTheFineTuneHelperAndTheTranslator) {
   ASSERT_TRUE(pty.answer("_target_language.txt): ", enter));
   ASSERT_TRUE(pty.wait_for("Translator finished."));
   EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_TRUE(test::plain_text(pty.output()).ends_with("Translator finished.\n"));
 }
 
 TEST_F(StartMenu, CtrlCInTheChatReachesTheChatLoop) {

@@ -52,7 +52,7 @@ void MenuSession::TearDown() {
   pty_->write("q\r");
   EXPECT_EQ(pty_->wait_exit(std::chrono::seconds(5)), 0);
   // Nothing but the stop line follows the last menu prompt.
-  EXPECT_EQ(test::plain_text(pty_->output().substr(start_)), "q\n₪ Fine tune helper stopped.");
+  EXPECT_EQ(test::plain_text(pty_->output().substr(start_)), "q\n₪ Fine tune helper stopped.\n");
 }
 
 std::string MenuSession::command(const std::string& word, const std::vector<Answer>& answers) {

@@ -61,11 +61,11 @@ TEST_F(FineTuneMenu, UnknownCommandIsAWarning) {
   EXPECT_NE(raw().find("\x1b[33mInvalid input, please try again."), std::string::npos) << raw();
 }
 
-TEST_F(FineTuneMenu, QuitPrintsTheStopLineWithoutALineEnd) {
+TEST_F(FineTuneMenu, QuitPrintsTheStopLineAsTheLastLine) {
   pty_->write("Q\r");
   EXPECT_EQ(pty_->wait_exit(), 0);
   const std::string screen = test::plain_text(pty_->output());
-  EXPECT_TRUE(screen.ends_with(kMenuText + "Q\n₪ Fine tune helper stopped.")) << screen;
+  EXPECT_TRUE(screen.ends_with(kMenuText + "Q\n₪ Fine tune helper stopped.\n")) << screen;
   pty_.reset();
 }
 
@@ -73,7 +73,7 @@ TEST_F(FineTuneMenu, EndOfInputLeavesTheMenuLikeQuit) {
   pty_->write(test::keys::ctrl_d);
   EXPECT_EQ(pty_->wait_exit(), 0);
   const std::string screen = test::plain_text(pty_->output());
-  EXPECT_TRUE(screen.ends_with(kMenuText + "₪ Fine tune helper stopped.")) << screen;
+  EXPECT_TRUE(screen.ends_with(kMenuText + "\n₪ Fine tune helper stopped.\n")) << screen;
   pty_.reset();
 }
 

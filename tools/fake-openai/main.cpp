@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/api_server.h"
+#include "trial_config.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "  --key KEY         accept only this key (repeat for several; default: any key)\n"
     "  --threads N       serve at most N connections at once (default 600)\n"
     "  --quiet           do not print a line per request\n"
+    "  --write-config FILE  write a complete config.json at FILE that points\n"
+    "                    Corvala at this server (an existing file is left alone)\n"
     "  --help            show this text\n";
 
 struct Settings {
@@ -35,6 +38,7 @@ struct Settings {
   std::vector<std::string> keys;
   int threads = 600;
   bool quiet = false;
+  std::string config_file;
 };
 
 bool to_int(const std::string& text, int low, int& value) {
@@ -74,6 +78,8 @@ bool parse(int argc, char** argv, Settings& settings) {
       settings.answer = argv[++i];
     } else if (option == "--key" && has_value) {
       settings.keys.push_back(argv[++i]);
+    } else if (option == "--write-config" && has_value) {
+      settings.config_file = argv[++i];
     } else {
       std::cerr << "Unknown or incomplete option: " << option << "\n" << kUsage;
       return false;
@@ -133,6 +139,10 @@ int main(int argc, char** argv) {
         std::cout << request.method << " " << request.path << std::endl;
       });
 
+    if (!settings.config_file.empty() &&
+        !write_trial_config(settings.config_file, server.base_url(),
+                            settings.keys.empty() ? "sk-local" : settings.keys.front()))
+      return 1;
     std::cout << "Fake OpenAI API listening on " << server.base_url() << std::endl;
     int received = 0;
     sigwait(&stop_signals, &received);

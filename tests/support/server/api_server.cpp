@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "server/listen_port.h"
+
 namespace test {
 
 namespace {
@@ -121,12 +123,12 @@ ApiServer::ApiServer(Options options)
   server_->Put(".*", handler);
   server_->Patch(".*", handler);
 
+  server_->set_socket_options(set_listen_options);
   if (options.port == 0) {
     port_ = server_->bind_to_any_port(kHost);
     if (port_ <= 0) throw std::runtime_error("The test server could not bind a port on 127.0.0.1.");
   } else {
-    if (!server_->bind_to_port(kHost, options.port))
-      throw std::runtime_error("The test server could not bind port " + std::to_string(options.port) + ".");
+    if (!server_->bind_to_port(kHost, options.port)) throw std::runtime_error(listen_failure(options.port));
     port_ = options.port;
   }
   widen_backlog(port_);

@@ -5,6 +5,7 @@ if(NOT TARGET corvala_api_server)
   add_library(corvala_api_server STATIC
     ${CMAKE_CURRENT_LIST_DIR}/api_server.cpp
     ${CMAKE_CURRENT_LIST_DIR}/embeddings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/listen_port.cpp
     ${CMAKE_CURRENT_LIST_DIR}/raw_listener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recorded_request.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reply.cpp
