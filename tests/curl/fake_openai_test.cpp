@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
+#include "common/temp_dir.h"
 #include "curl/one_shot.h"
 #include "file/file.h"
 #include "pty/pty.h"
+#include "server/raw_listener.h"
 
 namespace {
 
 curl::DataCallback into(std::string& out) {
   return [&out](const std::vector<char>& piece, void*) { out.append(piece.begin(), piece.end()); };
+}
+
+test::Pty start_tool(const std::vector<std::string>& args) {
+  return test::Pty::exec(file::executable_folder() / "tools" / "fake-openai", args);
 }
 
 // The tool a user starts by hand: it prints its address, answers, and stops on SIGTERM.
@@ -40,6 +48,70 @@ TEST(FakeOpenAi, StartsAnswersAndStops) {
 
   tool.send_signal(SIGTERM);
   EXPECT_EQ(tool.wait_exit(), 0);
+}
+
+// A second server on a port that one listens on would share it (SO_REUSEPORT)
+// and answer half of the requests: it must refuse to start instead.
+TEST(FakeOpenAi, RefusesAPortInUse) {
+  const std::string port = std::to_string(test::unused_port());
+  test::Pty first = start_tool({"--port", port, "--quiet"});
+  ASSERT_TRUE(first.wait_for("Fake OpenAI API listening on http://127.0.0.1:" + port));
+
+  test::Pty second = start_tool({"--port", port, "--quiet"});
+  EXPECT_EQ(second.wait_exit(), 1);
+  EXPECT_EQ(second.output(), "Port " + port + " on 127.0.0.1 is already in use.\r\n");
+
+  first.send_signal(SIGTERM);
+  EXPECT_EQ(first.wait_exit(), 0);
+}
+
+// --write-config writes every key Corvala reads, pointing at the server, and
+// never replaces a file that is there (it may hold real keys).
+TEST(FakeOpenAi, WritesACompleteConfigWhereNoFileIs) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    const char* key;
+  } cases[] = {
+      {"any key accepted", {}, "sk-local"},
+      {"the first accepted key", {"--key", "sk-mine", "--key", "sk-other"}, "sk-mine"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    test::TempDir dir;
+    const std::string path = (dir / "config.json").string();
+    std::vector<std::string> args = {"--quiet", "--write-config", path};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    test::Pty tool = start_tool(args);
+    ASSERT_TRUE(tool.wait_for("Wrote " + path + " for http://127.0.0.1:"));
+    ASSERT_TRUE(tool.wait_for("Fake OpenAI API listening on "));
+    ASSERT_TRUE(tool.wait_for("\r\n"));
+    const std::string& output = tool.output();
+    const std::size_t at = output.find("listening on ") + 13;
+    const std::string base_url = output.substr(at, output.find('\r', at) - at);
+
+    const nlohmann::json config = nlohmann::json::parse(test::read_file(dir / "config.json"));
+    EXPECT_EQ(config.size(), 15u) << config.dump();
+    EXPECT_EQ(config["api_base_url"], base_url);
+    EXPECT_EQ(config["api_key"], row.key);
+    EXPECT_EQ(config["model"], "gpt-3.5-turbo");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    tool.send_signal(SIGTERM);
+    EXPECT_EQ(tool.wait_exit(), 0);
+
+    test::Pty again = start_tool({"--write-config", path});
+    EXPECT_EQ(again.wait_exit(), 1);
+    EXPECT_EQ(again.output(), path + " exists already and is left as it is; remove it or name another file.\r\n");
+    EXPECT_EQ(nlohmann::json::parse(test::read_file(dir / "config.json")), config);
+  }
+
+  test::TempDir dir;
+  const std::string nowhere = (dir / "missing" / "config.json").string();
+  test::Pty tool = start_tool({"--write-config", nowhere});
+  EXPECT_EQ(tool.wait_exit(), 1);
+  EXPECT_EQ(tool.output(), "Cannot write " + nowhere + ": File cannot be opened.\r\n");
 }
 
 }  // namespace

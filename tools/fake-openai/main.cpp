@@ -112,6 +112,7 @@ std::string last_user_message(const test::RecordedRequest& request) {
 int main(int argc, char** argv) {
   Settings settings;
   if (!parse(argc, argv, settings)) return 2;
+  if (!settings.config_file.empty() && !trial_config_allowed(settings.config_file)) return 1;
 
   // Block the stop signals before the server starts its threads, so that they
   // reach the sigwait below only.

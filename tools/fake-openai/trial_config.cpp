@@ -7,12 +7,14 @@
 #include "config/api_keys.h"
 #include "config/config.h"
 
-bool write_trial_config(const std::filesystem::path& path, const std::string& base_url, const std::string& key) {
+bool trial_config_allowed(const std::filesystem::path& path) {
   std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-    std::cerr << path.string() << " exists already and is left as it is; remove it or name another file.\n";
-    return false;
-  }
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return true;
+  std::cerr << path.string() << " exists already and is left as it is; remove it or name another file.\n";
+  return false;
+}
+
+bool write_trial_config(const std::filesystem::path& path, const std::string& base_url, const std::string& key) {
   try {
     // Relative paths would be taken against this tool's own folder.
     config::Config config(std::filesystem::absolute(path));
