@@ -9,4 +9,8 @@ namespace clipboard {
 /// the clipboard tool keeps failing to give the text.
 std::string get_text();
 
+/// Whether a clipboard tool is installed and has a display to read from, so that get_text can
+/// give the clipboard's text at all.
+bool available();
+
 }  // namespace clipboard

@@ -174,6 +174,13 @@ Options platform_options() {
   return options;
 }
 
+bool any_usable(const Options& options) {
+  for (const Tool& tool : options.tools) {
+    if (display_present(tool) && find_program(tool.program)) return true;
+  }
+  return false;
+}
+
 std::string get_text(const Options& options) {
   for (const Tool& tool : options.tools) {
     if (!display_present(tool)) continue;
@@ -192,5 +199,7 @@ std::string get_text(const Options& options) {
 }  // namespace detail
 
 std::string get_text() { return detail::get_text(detail::platform_options()); }
+
+bool available() { return detail::any_usable(detail::platform_options()); }
 
 }  // namespace clipboard

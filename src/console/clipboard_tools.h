@@ -26,6 +26,9 @@ struct Options {
 /// The tools of this platform, most specific first.
 Options platform_options();
 
+/// Whether one of the tools of `options` is usable.
+bool any_usable(const Options& options);
+
 /// Runs the first usable tool of `options`. Its output when it exits with status 0; empty when
 /// no tool is usable or the tool ends with another status (no text on the clipboard). Throws
 /// std::runtime_error "Cannot lock clipboard" when every attempt failed to start the tool, saw

@@ -145,6 +145,72 @@ Outcome end(Session& s, const KeyContext&) {
   return Outcome::editing;
 }
 
+// Alt+B, Alt+F and Alt+Backspace take letters, digits and every non-ASCII character as a word, as
+// readline does; Ctrl+W deletes back to a blank. A stop is always after an ASCII byte, so it is a
+// character start.
+bool is_word_byte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+bool is_unblank_byte(char c) { return c != ' ' && c != '\t'; }
+
+// The column where the word before `col` starts: past what is not a word, then past the word.
+std::size_t word_start(const std::string& line, std::size_t col, bool (*in_word)(char)) {
+  std::size_t i = col - 1;
+  while (i > 0 && !in_word(line[i - 1])) --i;
+  while (i > 0 && in_word(line[i - 1])) --i;
+  return i + 1;
+}
+
+Outcome word_left(Session& s, const KeyContext& context) {
+  Term::Model& m = s.model;
+  if (m.cursor_col == 1) return left(s, context);
+  m.cursor_col = word_start(current_line(m), m.cursor_col, is_word_byte);
+  return Outcome::editing;
+}
+
+Outcome word_right(Session& s, const KeyContext& context) {
+  Term::Model& m = s.model;
+  const std::string& line = current_line(m);
+  if (m.cursor_col > line.size()) return right(s, context);
+  std::size_t i = m.cursor_col - 1;
+  while (i < line.size() && !is_word_byte(line[i])) ++i;
+  while (i < line.size() && is_word_byte(line[i])) ++i;
+  m.cursor_col = i + 1;
+  return Outcome::editing;
+}
+
+// At column 1 the line joins the one above, as Backspace does.
+Outcome delete_word_before(Session& s, const KeyContext& context, bool (*in_word)(char)) {
+  Term::Model& m = s.model;
+  if (m.cursor_col == 1) return backspace(s, context);
+  const std::size_t start = word_start(current_line(m), m.cursor_col, in_word);
+  current_line(m).erase(start - 1, m.cursor_col - start);
+  m.cursor_col = start;
+  return Outcome::editing;
+}
+
+Outcome delete_word(Session& s, const KeyContext& context) {
+  return delete_word_before(s, context, is_word_byte);
+}
+
+Outcome delete_unblank_word(Session& s, const KeyContext& context) {
+  return delete_word_before(s, context, is_unblank_byte);
+}
+
+Outcome delete_to_start(Session& s, const KeyContext&) {
+  Term::Model& m = s.model;
+  current_line(m).erase(0, m.cursor_col - 1);
+  m.cursor_col = 1;
+  return Outcome::editing;
+}
+
+Outcome delete_to_end(Session& s, const KeyContext&) {
+  Term::Model& m = s.model;
+  current_line(m).erase(m.cursor_col - 1);
+  return Outcome::editing;
+}
+
 Outcome paste_clipboard(Session& s, const KeyContext& context) {
   const std::string text = context.clipboard_text ? context.clipboard_text() : std::string();
   if (!text.empty()) paste(s.model, text);
@@ -182,7 +248,17 @@ constexpr KeyAction kActions[] = {
     {key::arrow_up, up},
     {key::arrow_down, down},
     {key::home, home},
+    {key::ctrl_a, home},
     {key::end, end},
+    {key::ctrl_e, end},
+    {key::alt_b, word_left},
+    {key::ctrl_left, word_left},
+    {key::alt_f, word_right},
+    {key::ctrl_right, word_right},
+    {key::ctrl_w, delete_unblank_word},
+    {key::alt_backspace, delete_word},
+    {key::ctrl_u, delete_to_start},
+    {key::ctrl_k, delete_to_end},
     {key::ctrl_v, paste_clipboard},
     {key::ctrl_c, ctrl_c},
     {key::ctrl_d, ctrl_d},
@@ -233,6 +309,15 @@ Outcome apply_key(Session& session, std::int32_t key, const KeyContext& context)
     if (entry.key == key) return entry.action(session, context);
   }
   return Outcome::editing;
+}
+
+void apply_typed_ahead(Session& session, std::string_view bytes, const KeyContext& context) {
+  while (!bytes.empty()) {
+    const Decoded<std::int32_t> d = decode_key(bytes, false);
+    bytes.remove_prefix(d.used);
+    if (d.value == key::ctrl_c || d.value == key::ctrl_d) continue;
+    apply_key(session, d.value == key::enter ? key::alt_enter : d.value, context);
+  }
 }
 
 void paste(Term::Model& m, std::string_view text) {

@@ -41,6 +41,11 @@ Session start_session(const std::string& prompt, const std::vector<std::string>&
 /// whatever the hook or the clipboard throws.
 Outcome apply_key(Session& session, std::int32_t key, const KeyContext& context);
 
+/// Applies keys that were typed before the editor started (while an answer streamed), so that
+/// they become the start of the input: Enter starts a new line instead of ending the input, and
+/// Ctrl+C and Ctrl+D are dropped, so that nothing is sent or ended that the user has not seen.
+void apply_typed_ahead(Session& session, std::string_view bytes, const KeyContext& context);
+
 /// Inserts `text` at the cursor: CR LF and CR become LF, each LF starts a new line, the cursor
 /// goes after the text. Bytes that are not valid UTF-8 become U+FFFD, so that the lines stay
 /// valid for cursor moves.

@@ -140,6 +140,7 @@ Decoded<std::int32_t> decode_key(std::string_view bytes, bool more_may_follow) {
   }
   if (second >= 'a' && second <= 'z') return {key::alt_letter + second, 2};
   if (second == '\r') return {key::alt_enter, 2};
+  if (second == '\x7f' || second == '\b') return {key::alt_backspace, 2};
   // Alt with any other character: take the whole character, so that no part of it is typed.
   const Decoded<char32_t> c = decode_char(bytes.substr(1), more_may_follow);
   if (c.used == 0) return kNeedMore;

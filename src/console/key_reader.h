@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace line_editor::detail {
 
@@ -25,6 +26,10 @@ class KeyReader {
 
   /// One character (UTF-8 decoded; an invalid byte as its own value); false when none waits.
   bool read_raw(char32_t& out);
+
+  /// Takes bytes that were read from the terminal elsewhere (keys that came while the cursor
+  /// position was asked for) as input that arrived after what is waiting here.
+  void keep(std::string_view bytes) { pending_.append(bytes); }
 
   /// After key::paste_start: the pasted bytes up to ESC "[201~", which is taken away too. When
   /// the end never comes, what arrived until input paused for `paste_wait`.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 struct termios;
 
@@ -64,10 +65,17 @@ struct Position {
   std::size_t col = 0;
 };
 
+/// How long query_cursor waits for the terminal's answer by default: a terminal at the far end of
+/// a slow connection answers in a few hundred milliseconds.
+inline constexpr std::chrono::milliseconds cursor_answer_wait{1000};
+
 /// The cursor's row and column (from 1): writes ESC[6n and reads the answer up to "R", in raw mode
 /// for the duration when the terminal is not raw already. Gives up when no answer comes within
-/// `timeout`: throws Term::Exception "Couldn't get the cursor position: the terminal did not answer.".
-/// Bytes that arrive before the answer (typed keys) are dropped.
-Position query_cursor(std::chrono::milliseconds timeout = std::chrono::milliseconds(100));
+/// `timeout`: throws
+/// Term::Exception "Couldn't get the cursor position: the terminal did not answer.".
+/// Bytes that arrive before the answer (keys typed ahead, also when no answer comes) are appended
+/// to `typed` when it is given and dropped otherwise; nothing after the answer is read.
+Position query_cursor(std::chrono::milliseconds timeout = cursor_answer_wait,
+                      std::string* typed = nullptr);
 
 }  // namespace Term

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/term_escape.h"
 #include "console/term_exception.h"
@@ -81,6 +83,33 @@ int set_modes(const termios& modes) {
 }
 
 void write_out(const std::string& text) { std::cout << text << std::flush; }
+
+// The answer ESC [ row ; col R, or nullopt when `text` is not one.
+std::optional<Position> parse_position(std::string_view text) {
+  std::size_t row = 0, col = 0, i = 2;
+  bool valid = text.size() > 3 && text[0] == '\033' && text[1] == '[';
+  for (; valid && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    row = row * 10 + static_cast<std::size_t>(text[i] - '0');
+  valid = valid && i > 2 && i < text.size() && text[i] == ';';
+  const std::size_t col_start = ++i;
+  for (; valid && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    col = col * 10 + static_cast<std::size_t>(text[i] - '0');
+  valid = valid && i > col_start && i + 1 == text.size() && text[i] == 'R';
+  if (!valid) return std::nullopt;
+  return Position{row, col};
+}
+
+// Whether `text` (from an ESC on) can still grow into an answer.
+bool may_become_answer(std::string_view text) {
+  if (text.size() == 1) return true;
+  if (text[1] != '[') return false;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != ';' && !(c == 'R' && i + 1 == text.size()))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -160,7 +189,7 @@ Size screen_size() {
   return {size.ws_row, size.ws_col};
 }
 
-Position query_cursor(std::chrono::milliseconds timeout) {
+Position query_cursor(std::chrono::milliseconds timeout, std::string* typed) {
   require_tty();
   termios modes{};
   if (::tcgetattr(STDIN_FILENO, &modes) != 0) throw Exception("tcgetattr() failed");
@@ -176,10 +205,12 @@ Position query_cursor(std::chrono::milliseconds timeout) {
 
   write_out(cursor_position_report());
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::string answer;  // from the last ESC on
-  bool found = false;
-  Position position;
-  while (!found) {
+  std::string candidate;  // from the last ESC on, while it may still be the answer
+  const auto keep = [typed](std::string_view bytes) {
+    if (typed != nullptr) typed->append(bytes);
+  };
+  std::optional<Position> position;
+  while (!position) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -187,37 +218,35 @@ Position query_cursor(std::chrono::milliseconds timeout) {
     const int ready = ::poll(&input, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
+    // One byte at a time, so that what follows the answer stays for the next reader.
     char byte;
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (byte == '\033') {
-      answer.assign(1, byte);
+      keep(candidate);
+      candidate.assign(1, byte);
       continue;
     }
-    if (answer.empty()) continue;
-    answer.push_back(byte);
-    if (byte != 'R') continue;
-    // ESC [ row ; col R
-    std::size_t row = 0, col = 0, i = 2;
-    bool valid = answer.size() > 3 && answer[1] == '[';
-    for (; valid && i < answer.size() && std::isdigit(static_cast<unsigned char>(answer[i])); ++i)
-      row = row * 10 + static_cast<std::size_t>(answer[i] - '0');
-    valid = valid && i > 2 && i < answer.size() && answer[i] == ';';
-    const std::size_t col_start = ++i;
-    for (; valid && i < answer.size() && std::isdigit(static_cast<unsigned char>(answer[i])); ++i)
-      col = col * 10 + static_cast<std::size_t>(answer[i] - '0');
-    valid = valid && i > col_start && i + 1 == answer.size();
-    if (valid) {
-      position = {row, col};
-      found = true;
+    if (candidate.empty()) {
+      keep(std::string_view(&byte, 1));
+      continue;
     }
-    answer.clear();
+    candidate.push_back(byte);
+    if (!may_become_answer(candidate)) {
+      keep(candidate);
+      candidate.clear();
+    } else if (byte == 'R') {
+      position = parse_position(candidate);
+      if (!position) keep(candidate);
+      candidate.clear();
+    }
   }
+  keep(candidate);
 
   if (cooked && set_modes(modes) != 0) throw Exception("tcsetattr() failed");
-  if (!found) throw Exception("Couldn't get the cursor position: the terminal did not answer.");
-  return position;
+  if (!position) throw Exception("Couldn't get the cursor position: the terminal did not answer.");
+  return *position;
 }
 
 }  // namespace Term

@@ -131,6 +131,23 @@ void lay_out_text(Layout& layout, std::string_view text) {
 
 }  // namespace
 
+std::size_t Window::row_width(std::size_t y) const {
+  const std::string& text = row(y);
+  std::size_t cols = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    // Rows hold colour sequences (ESC [ ... m) besides glyphs.
+    if (text[i] == '\x1b') {
+      i = text.find('m', i);
+      i = i == std::string::npos ? text.size() : i + 1;
+      continue;
+    }
+    const auto d = line_editor::detail::decode_char(std::string_view(text).substr(i), false);
+    cols += d.value < 0x80 ? 1 : detail::char_width(d.value);
+    i += d.used;
+  }
+  return cols;
+}
+
 Window::Window(std::size_t width, std::size_t height) : width_(std::max<std::size_t>(width, 1)) {
   rows_.resize(std::max<std::size_t>(height, 1));
 }

@@ -26,6 +26,9 @@ class Window {
   /// apart from colour sequences.
   const std::string& row(std::size_t y) const { return rows_.at(y - 1); }
 
+  /// The columns that row `y` fills on the screen.
+  std::size_t row_width(std::size_t y) const;
+
   /// Where the terminal cursor goes: column and row in the window.
   std::size_t cursor_x() const { return cursor_x_; }
   std::size_t cursor_y() const { return cursor_y_; }

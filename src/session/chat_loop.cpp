@@ -19,6 +19,7 @@
 #include "console/log.h"
 #include "console/term_escape.h"
 #include "console/term_model.h"
+#include "console/term_tty.h"
 #include "memory/print_conversation.h"
 #include "records/completion.h"
 #include "records/exchange_history.h"
@@ -48,6 +49,11 @@ bool stop_on_ctrl_c(Term::Model& model) {
   return true;
 }
 
+// While a request runs, typed keys are neither echoed into the output nor taken by anything:
+// they wait in the terminal, and the line editor takes them as the start of the next input.
+// Ctrl+C still raises SIGINT, which cancels the request.
+Term::Guard quiet_terminal() { return Term::Guard(false, false, false); }
+
 // Steps of one cycle; each returns false when the cycle has ended in an error
 // that it has reported.
 
@@ -68,6 +74,7 @@ bool append_embedded_input(const std::string& input, chat::ExchangeHistory& hist
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
   std::vector<std::vector<float>> vectors;
   try {
+    const Term::Guard typing_ahead = quiet_terminal();
     vectors = emb::get_embeddings(texts, api::get_key(), status, config.api_base_url, cancel_on_sigint);
   } catch (const std::exception& e) {
     if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());
@@ -96,7 +103,10 @@ bool stream_answer(std::string& answer) {
     if (config.debug_reference) show_debug_block(completion.full_initial(), config.is_chat());
     completion.set_stream_callback(collect_answer(answer));
     completion.set_progress_callback(cancel_on_sigint);
-    completion.send();
+    {
+      const Term::Guard typing_ahead = quiet_terminal();
+      completion.send();
+    }
     Log::print("", false, true);
   } catch (const std::exception& e) {
     Log::error(std::string("\nError when calling API: ") + e.what());

@@ -49,6 +49,19 @@ Result run(const Lines& history, const std::string& clipboard, const Keys& keys,
   return r;
 }
 
+// Runs each case: the input goes on, with the lines and the cursor as the case says.
+template <std::size_t N>
+void expect_edits(const EditCase (&cases)[N]) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = run(c.history, c.clipboard, c.keys);
+    EXPECT_EQ(r.outcome, Outcome::editing);
+    EXPECT_EQ(r.session.model.lines, c.lines);
+    EXPECT_EQ(r.session.model.cursor_row, c.row);
+    EXPECT_EQ(r.session.model.cursor_col, c.col);
+  }
+}
+
 TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
   using namespace key;
   const std::string e_acute = "\xc3\xa9";
@@ -103,7 +116,7 @@ TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
       {"PasteEmpty", {}, "", type("ab") + Keys{ctrl_v}, {"ab"}, 1, 3},
       // Keys that must change nothing.
       {"IgnoredKeys", {}, "",
-       type("ab") + Keys{tab, esc, f1, f1 + 5, f12, page_up, page_down, insert, alt_letter + 'f', ctrl_up,
+       type("ab") + Keys{tab, esc, f1, f1 + 5, f12, page_up, page_down, insert, alt_letter + 'q', ctrl_up,
                          numeric_5, unknown, none, 0x7, 0x85, 0x200000 + 'z', 0x110000 + 0x40},
        {"ab"}, 1, 3},
       // Ctrl+D on non-empty input does nothing.
@@ -112,14 +125,52 @@ TEST(ApplyKey, EditsLinesAndMovesTheCursor) {
       {"CtrlCWithoutHook", {}, "", type("a") + Keys{ctrl_c}, {"a"}, 1, 2},
   };
   // clang-format on
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Result r = run(c.history, c.clipboard, c.keys);
-    EXPECT_EQ(r.outcome, Outcome::editing);
-    EXPECT_EQ(r.session.model.lines, c.lines);
-    EXPECT_EQ(r.session.model.cursor_row, c.row);
-    EXPECT_EQ(r.session.model.cursor_col, c.col);
-  }
+  expect_edits(cases);
+}
+
+TEST(ApplyKey, TakesTheLineAndWordKeysOfReadline) {
+  using namespace key;
+  const std::string e_acute = "\xc3\xa9";
+  const std::string c_cedilla = "\xc3\xa7";
+  const Keys left5{arrow_left, arrow_left, arrow_left, arrow_left, arrow_left};
+  // clang-format off
+  const EditCase cases[] = {
+      // Ctrl+A and Ctrl+E go to the start and the end of the line.
+      {"CtrlACtrlE", {}, "", type("abc") + Keys{ctrl_a, 'x', ctrl_e, 'y'}, {"xabcy"}, 1, 6},
+      // Ctrl+U deletes from the start of the line to the cursor.
+      {"CtrlU", {}, "", type("hello world") + left5 + Keys{ctrl_u}, {"world"}, 1, 1},
+      // Ctrl+K deletes from the cursor to the end of the line.
+      {"CtrlK", {}, "", type("hello world") + left5 + Keys{ctrl_k}, {"hello "}, 1, 7},
+      // Ctrl+U and Ctrl+K stay within the current line.
+      {"KillsInOneLine", {}, "", type("ab") + Keys{alt_enter} + type("cd") + Keys{arrow_left, ctrl_u, ctrl_k},
+       {"ab", ""}, 2, 1},
+      // Ctrl+W deletes back to a blank, a path as one word.
+      {"CtrlWToBlank", {}, "", type("cp a/b.txt") + Keys{ctrl_w}, {"cp "}, 1, 4},
+      // Alt+Backspace deletes letters and digits only.
+      {"AltBackspaceWord", {}, "", type("cp a/b.txt") + Keys{alt_backspace}, {"cp a/b."}, 1, 8},
+      // Blanks before the cursor go with the word before them.
+      {"CtrlWTrailingBlanks", {}, "", type("one two  ") + Keys{ctrl_w}, {"one "}, 1, 5},
+      // At column 1 a word deletion joins the line to the one above, as Backspace does.
+      {"CtrlWJoins", {}, "", type("ab") + Keys{alt_enter, 'c', home, ctrl_w}, {"abc"}, 1, 3},
+      {"AltBackspaceJoins", {}, "", type("ab") + Keys{alt_enter, 'c', home, alt_backspace}, {"abc"}, 1, 3},
+      // Alt+B and Ctrl+Left go to the start of the word before the cursor.
+      {"AltB", {}, "", type("one two-three") + Keys{alt_b}, {"one two-three"}, 1, 9},
+      {"CtrlLeftTwice", {}, "", type("one two-three") + Keys{alt_b, ctrl_left}, {"one two-three"}, 1, 5},
+      // At the very start word motion stays.
+      {"WordLeftAtStart", {}, "", type("one") + Keys{home, alt_b}, {"one"}, 1, 1},
+      // Alt+F and Ctrl+Right go past the end of the next word.
+      {"AltFCtrlRight", {}, "", type("one two-three") + Keys{home, alt_f, ctrl_right}, {"one two-three"}, 1, 8},
+      // Word motion crosses line ends as Left and Right do.
+      {"WordLeftAcrossLines", {}, "", type("ab") + Keys{alt_enter} + type("cd") + Keys{home, alt_b},
+       {"ab", "cd"}, 1, 3},
+      {"WordRightAcrossLines", {}, "", type("ab") + Keys{alt_enter} + type("cd") + Keys{arrow_up, ctrl_right},
+       {"ab", "cd"}, 2, 1},
+      // Non-ASCII letters belong to words; the cursor stays on a character start.
+      {"MultiByteWords", {}, "", Keys{0xE9, ' ', 0xE7, 'a', alt_b}, {e_acute + " " + c_cedilla + "a"}, 1, 4},
+      {"MultiByteDelete", {}, "", Keys{0xE9, ' ', 0xE7, 'a', alt_backspace}, {e_acute + " "}, 1, 4},
+  };
+  // clang-format on
+  expect_edits(cases);
 }
 
 TEST(ApplyKey, WalksTheHistoryAndKeepsEdits) {
@@ -150,13 +201,7 @@ TEST(ApplyKey, WalksTheHistoryAndKeepsEdits) {
       {"EditsKept", history, "", Keys{arrow_up, arrow_up, arrow_up, '!', arrow_down, arrow_up}, {"x!"}, 1, 3},
   };
   // clang-format on
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Result r = run(c.history, c.clipboard, c.keys);
-    EXPECT_EQ(r.session.model.lines, c.lines);
-    EXPECT_EQ(r.session.model.cursor_row, c.row);
-    EXPECT_EQ(r.session.model.cursor_col, c.col);
-  }
+  expect_edits(cases);
   // The walk works on a copy: the caller's entries stay as they were.
   const Result r = run(history, "", Keys{arrow_up, arrow_up, arrow_up, '!'});
   EXPECT_EQ(r.session.entries[0], "x");

@@ -35,6 +35,10 @@ TEST(DecodeKey, MapsTerminalSequencesToKeyCodes) {
       {"ab", true, 'a', 1},                       // Only the first key is taken.
       {"\x1b", false, key::esc, 1},               // Esc alone, nothing followed in time.
       {"\x1b\r", true, key::alt_enter, 2},        // Alt+Enter as ESC CR.
+      {"\x1b\x7f", true, key::alt_backspace, 2},  // Alt+Backspace as ESC DEL ...
+      {"\x1b\x08", true, key::alt_backspace, 2},  // ... and as ESC Ctrl+H.
+      {"\x01", true, key::ctrl_a, 1},             // Ctrl+letters come as their bytes.
+      {"\x17", true, key::ctrl_w, 1},
       {"\x1bx", true, key::alt_letter + 'x', 2},  // Alt+letter.
       {"\x1bX", true, key::none, 2},              // Alt+upper-case letter is not a key.
       {"\x1b\xc3\xa9", true, key::none, 3},       // Alt+é takes the whole character.
@@ -64,6 +68,7 @@ TEST(DecodeKey, MapsTerminalSequencesToKeyCodes) {
       {"\x1b[24~", true, key::f12, 5},       // F12.
       {"\x1b[1;5A", true, key::ctrl_up, 6},  // Ctrl+arrows.
       {"\x1b[1;5D", true, key::ctrl_left, 6},
+      {"\x1b[1;5C", true, key::ctrl_right, 6},
       {"\x1b[200~", true, key::paste_start, 6},  // Start of a bracketed paste.
       {"\x1b[1;2A", true, key::unknown, 6},      // Shift+Up is not a key here.
       {"\x1b[99~x", true, key::unknown, 5},      // Unknown sequence; the next key is left.
