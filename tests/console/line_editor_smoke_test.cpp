@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <sstream>
@@ -135,6 +136,63 @@ TEST(LineEditorInTmux, WrapsTheTextAndShowsTheCursorPosition) {
   t.run({"send-keys", "Enter"});
   ASSERT_TRUE(t.wait_for("RESULT[abcdefghijklmnopqrstuvwxyz0123456789p1\\np2\\nxyz] HISTORY 2"));
   t.run({"send-keys", "Enter"});
+}
+
+TEST(LineEditorInTmux, RedrawsCleanlyAfterTheTerminalIsNarrowed) {
+  const std::optional<std::string> tmux = find_tmux();
+  if (!tmux) GTEST_SKIP() << "tmux is not installed: the smoke test in a real terminal is skipped.";
+  // 125 characters at 120 columns take two rows; tmux rewraps each of them at 60 columns and moves
+  // the screen. Once with the input at the top, once below earlier output, once at the bottom.
+  const struct {
+    const char* name;
+    int earlier_lines;
+  } cases[] = {{"AtTheTop", 0}, {"BelowOutput", 10}, {"AtTheBottom", 39}};
+  std::string typed;
+  for (int i = 0; i < 125; ++i) typed += static_cast<char>('a' + i % 26);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tmux t(*tmux);
+    std::vector<std::string> command{
+        "new-session", "-d", "-x", "120",
+        "-y",          "40", "--", test::build_program("line_editor_driver").string(),
+        "smoke"};
+    for (int i = 1; i <= c.earlier_lines; ++i) command.push_back("line " + std::to_string(i));
+    t.run(command);
+    ASSERT_TRUE(t.wait_for("1,1"));
+    t.run({"send-keys", "-l", typed});
+    ASSERT_TRUE(t.wait_for("1,126"));
+    t.run({"resize-window", "-x", "60"});
+
+    // The input on three rows of 60 columns, once, right below the earlier output.
+    const std::vector<std::string> input{"> " + typed.substr(0, 58), typed.substr(58, 60),
+                                         typed.substr(118) + std::string(47, ' ') + "1,126"};
+    const auto drawn = [&](const std::vector<std::string>& rows) {
+      const auto at = std::find(rows.begin(), rows.end(), input[0]);
+      return at != rows.end() && rows.end() - at >= 3 && std::equal(input.begin(), input.end(), at);
+    };
+    std::vector<std::string> rows = t.screen();
+    for (int tries = 0; tries < 500 && !drawn(rows); ++tries) {
+      std::this_thread::sleep_for(20ms);
+      rows = t.screen();
+    }
+    ASSERT_TRUE(drawn(rows)) << testing::PrintToString(rows);
+    const auto top = std::find(rows.begin(), rows.end(), input[0]);
+    if (c.earlier_lines > 0) {
+      ASSERT_NE(top, rows.begin());
+      EXPECT_EQ(*(top - 1), "line " + std::to_string(c.earlier_lines));
+    } else {
+      EXPECT_EQ(top, rows.begin());
+    }
+    // No stale piece of the old drawing anywhere else on the screen.
+    std::size_t prompts = 0;
+    for (const std::string& row : rows) prompts += row.starts_with("> ") ? 1 : 0;
+    EXPECT_EQ(prompts, 1u) << testing::PrintToString(rows);
+    for (auto row = top + 3; row != rows.end(); ++row) EXPECT_EQ(*row, "");
+
+    t.run({"send-keys", "Enter"});
+    ASSERT_TRUE(t.wait_for("RESULT[" + typed + "] HISTORY 2"));
+    t.run({"send-keys", "Enter"});
+  }
 }
 
 }  // namespace

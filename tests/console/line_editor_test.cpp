@@ -184,6 +184,70 @@ TEST(LineEditorRead, PastesTheClipboardWithCtrlV) {
   finish(p);
 }
 
+TEST(LineEditorRead, SaysSoWhenCtrlVFindsNoClipboardTool) {
+  test::TempDir empty;
+  test::PtyOptions options;
+  options.env = {{"PATH", empty.path().string()}};
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  test::Pty p = start_editor({}, nullptr, options);
+  ASSERT_TRUE(ready(p));
+  p.write(std::string("ab") + keys::ctrl_v);
+  // One line where the input was, which is drawn again below it (the line takes two rows at 80
+  // columns) and goes on.
+  ASSERT_TRUE(p.wait_for(
+      "\x1b[1;1H\x1b[J\x1b[33mNo clipboard tool found: install wl-clipboard, xclip or xsel to paste with "
+      "Ctrl+V.\x1b[0m\r"));
+  ASSERT_TRUE(p.wait_for("\x1b[3;1H\x1b[K> ab"));
+  p.write(std::string("c") + keys::enter);
+  EXPECT_TRUE(p.wait_for("RESULT[abc]"));
+  finish(p);
+}
+
+TEST(LineEditorRead, ClearsTheScreenAndDrawsAtTheTopOnCtrlL) {
+  const test::PtyOptions at_row_9 = [] {
+    test::PtyOptions options;
+    options.cursor = {{9, 1}};
+    return options;
+  }();
+  test::Pty p = start_editor({}, nullptr, at_row_9);
+  ASSERT_TRUE(ready(p));
+  EXPECT_NE(p.output().find("\x1b[9;1H\x1b[K> "), std::string::npos);
+  p.write(std::string("ab") + keys::ctrl_l);
+  EXPECT_TRUE(p.wait_for("\x1b[2J\x1b[H\x1b[1;1H\x1b[K> ab"));
+  p.write(keys::enter);
+  EXPECT_TRUE(p.wait_for("RESULT[ab]"));
+  finish(p);
+}
+
+TEST(LineEditorRead, DrawsBelowEarlierOutputWhenTheCursorAnswerIsSlowOrMissing) {
+  test::PtyOptions options;
+  options.cursor = std::nullopt;
+  {
+    SCOPED_TRACE("an answer after 300 ms");
+    test::Pty p = start_editor({}, nullptr, options);
+    ASSERT_TRUE(p.wait_for("\x1b[6n"));
+    std::this_thread::sleep_for(300ms);
+    p.write("\x1b[5;15R");
+    // Something stands before the cursor on its row: the input starts on the next one.
+    ASSERT_TRUE(p.wait_for("\r\n\x1b[6;1H\x1b[K> "));
+    p.write(std::string("x") + keys::enter);
+    EXPECT_TRUE(p.wait_for("RESULT[x]"));
+    finish(p);
+  }
+  {
+    SCOPED_TRACE("no answer");
+    test::Pty p = start_editor({}, nullptr, options);
+    ASSERT_TRUE(p.wait_for("\x1b[6n"));
+    // Keys typed meanwhile are kept; the input starts on a new row at the bottom of the screen.
+    p.write("typed");
+    ASSERT_TRUE(p.wait_for("\r\n\x1b[24B\x1b[24;1H\x1b[K> typed", 5s));
+    p.write(keys::enter);
+    EXPECT_TRUE(p.wait_for("RESULT[typed]"));
+    EXPECT_EQ(p.output().find("\x1b[1;1H"), std::string::npos);
+    finish(p);
+  }
+}
+
 TEST(LineEditorRead, RestoresTheTerminalWhenTheClipboardFails) {
   test::TempDir dir;
   const auto tool = dir / "xclip";

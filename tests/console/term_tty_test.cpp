@@ -253,21 +253,49 @@ TEST(QueryCursor, GivesUpWhenTheTerminalDoesNotAnswer) {
             "\033[6nCouldn't get the cursor position: the terminal did not answer. in time\r\n");
 }
 
-TEST(QueryCursor, SkipsKeysTypedBeforeTheAnswer) {
+TEST(QueryCursor, KeepsKeysTypedBeforeTheAnswerAndLeavesWhatFollows) {
   test::PtyOptions options;
   options.cursor = std::nullopt;
   test::Pty pty = test::Pty::run(
       [] {
         Term::Guard guard(false, true, false);
-        const Term::Position at = Term::query_cursor(std::chrono::seconds(5));
-        std::cout << at.row << "," << at.col << "\r" << std::endl;
+        std::string typed;
+        const Term::Position at = Term::query_cursor(Term::cursor_answer_wait, &typed);
+        const std::string after = read_bytes(2);
+        std::cout << at.row << "," << at.col << " typed " << hex_of(typed) << "after " << after << "\r"
+                  << std::endl;
       },
       options);
   ASSERT_TRUE(pty.wait_for("\033[6n"));
-  // A key, a broken answer, then the real one.
-  pty.write("x\033[1;R\033[3;44R");
+  // Keys with an arrow among them and a broken answer come first; the answer comes late, as over
+  // a slow connection, and keys typed after it stay unread.
+  pty.write("x\033[A\033[1;R");
+  std::this_thread::sleep_for(300ms);
+  pty.write("\033[3;44Ryz");
   EXPECT_EQ(pty.wait_exit(), 0);
-  EXPECT_EQ(pty.unread_output(), "3,44\r\r\n");
+  EXPECT_EQ(pty.unread_output(), "3,44 typed 78 1b 5b 41 1b 5b 31 3b 52 after yz\r\r\n");
+}
+
+TEST(QueryCursor, KeepsWhatWasTypedWhenNoAnswerComes) {
+  test::PtyOptions options;
+  options.cursor = std::nullopt;
+  test::Pty pty = test::Pty::run(
+      [] {
+        Term::Guard guard(false, true, false);
+        std::string typed;
+        try {
+          Term::query_cursor(200ms, &typed);
+        } catch (const Term::Exception& e) {
+          std::cout << e.what() << " typed " << hex_of(typed) << "\r" << std::endl;
+        }
+      },
+      options);
+  ASSERT_TRUE(pty.wait_for("\033[6n"));
+  // An Esc that could still have started the answer is kept too.
+  pty.write("ab\033");
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(pty.unread_output(),
+            "Couldn't get the cursor position: the terminal did not answer. typed 61 62 1b \r\r\n");
 }
 
 }  // namespace

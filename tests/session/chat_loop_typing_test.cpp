@@ -66,4 +66,22 @@ TEST_F(ChatLoopTyping, KeysTypedWhileTheAnswerStreamsStartTheNextInput) {
   }
 }
 
+TEST_F(ChatLoopTyping, TheLineAndWordKeysEditTheInput) {
+  namespace keys = test::keys;
+  start();
+  // Each step with the text it leaves; the cursor is at the end unless a step says otherwise.
+  const std::string steps = std::string("one two three") + keys::ctrl_w +  // "one two "
+                            keys::alt_backspace + "2 3" +                  // "one 2 3"
+                            keys::ctrl_a + "X" +                           // "Xone 2 3", after X
+                            keys::ctrl_e + "!" +                           // "Xone 2 3!"
+                            keys::alt_b + keys::ctrl_k +                   // "Xone 2 "
+                            keys::ctrl_l +                              // the same, drawn on a cleared screen
+                            keys::ctrl_left + keys::ctrl_right + "Y" +  // "Xone 2Y "
+                            keys::ctrl_a + keys::alt_f + keys::ctrl_u;  // " 2Y "
+  type(steps);
+  ASSERT_TRUE(redraws("Prompt\nMe:  2Y \nYou: " + kAnswer));
+  EXPECT_EQ(sent_input(0), " 2Y ");
+  stop();
+}
+
 }  // namespace

@@ -38,6 +38,17 @@ inline constexpr const char* del = "\x1b[3~";
 inline constexpr const char* page_up = "\x1b[5~";
 inline constexpr const char* page_down = "\x1b[6~";
 inline constexpr const char* f1 = "\x1bOP";
+inline constexpr const char* ctrl_a = "\x01";
+inline constexpr const char* ctrl_e = "\x05";
+inline constexpr const char* ctrl_k = "\x0b";
+inline constexpr const char* ctrl_l = "\x0c";
+inline constexpr const char* ctrl_u = "\x15";
+inline constexpr const char* ctrl_w = "\x17";
+inline constexpr const char* alt_b = "\x1b" "b";
+inline constexpr const char* alt_f = "\x1b" "f";
+inline constexpr const char* alt_backspace = "\x1b\x7f";
+inline constexpr const char* ctrl_left = "\x1b[1;5D";
+inline constexpr const char* ctrl_right = "\x1b[1;5C";
 inline constexpr const char* paste_begin = "\x1b[200~";
 inline constexpr const char* paste_end = "\x1b[201~";
 }  // namespace keys
