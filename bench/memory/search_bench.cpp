@@ -1,13 +1,21 @@
 // The exchange search against the machine's memory read bandwidth, both
-// measured here at the same thread counts. Every search reads each input
-// vector and, for the half of the exchanges that have one, each response
-// vector; the GB/s counters count those bytes, and "of_bandwidth" is the
-// search's GB/s over the plain read's GB/s at the same thread count.
+// measured here at the same thread counts. The exchanges come from saved
+// chats read by the program's own loader, so that their texts and vectors lie
+// in memory as in a resumed chat: every input and, for half of them, a
+// response of 200 to 2000 bytes, each beside its 1536-float vector. Every
+// search reads each input vector and each response vector; the GB/s counters
+// count those bytes, and "of_bandwidth" is the search's GB/s over the plain
+// read's GB/s at the same thread count.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -15,46 +23,80 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_reduce.h>
+#include <unistd.h>
 
+#include "config/config.h"
+#include "file/file.h"
+#include "file/program_folder_testing.h"
 #include "memory/similarity.h"
 #include "records/exchange.h"
+#include "records/exchange_history.h"
+#include "session/saved_chat.h"
 
 namespace {
 
 constexpr std::size_t kDimensions = 1536;
 constexpr std::size_t kMaxExchanges = 200'000;
+// Exchanges per saved chat: the pool is read in pieces of this size, which
+// keeps the files small while each piece is laid out by the loader.
+constexpr std::size_t kExchangesPerFile = 2'000;
 
-std::vector<float> random_vector(std::uint64_t& state) {
-  std::vector<float> v(kDimensions);
-  for (float& x : v) {
+struct Random {
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  std::uint64_t next() {
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
-    x = static_cast<float>(static_cast<std::int64_t>(state >> 40) - (1 << 23)) / (1 << 23);
+    return state;
   }
-  return v;
-}
+  std::vector<float> vector() {
+    std::vector<float> v(kDimensions);
+    for (float& x : v) x = static_cast<float>(static_cast<std::int64_t>(next() >> 40) - (1 << 23)) / (1 << 23);
+    return v;
+  }
+  std::string text() { return std::string(200 + next() % 1801, 'a' + static_cast<char>(next() % 26)); }
+};
 
 struct Pool {
   std::vector<std::shared_ptr<chat::Exchange>> exchanges;
   std::vector<float> target;
 };
 
-// Built once: every other exchange has a response with its embeddings.
+// Written as a saved chat and read back with the program's loader, piece by
+// piece; every other exchange has a response with its embeddings.
 const Pool& pool() {
   static const Pool p = [] {
     Pool p;
-    std::uint64_t state = 0x9e3779b97f4a7c15u;
-    p.target = random_vector(state);
+    Random random;
+    p.target = random.vector();
+    const auto folder = std::filesystem::temp_directory_path() / ("corvala-search-bench-" + std::to_string(getpid()));
+    file::testing::set_program_folder(folder);
+    std::filesystem::create_directories(folder / config::global_config.saved_chat_folder);
+    std::streambuf* const screen = std::cout.rdbuf();
+    std::ostringstream discarded;
     p.exchanges.reserve(kMaxExchanges);
-    for (std::size_t i = 0; i < kMaxExchanges; ++i) {
-      auto e = std::make_shared<chat::Exchange>("input", random_vector(state), static_cast<std::int64_t>(i));
-      if (i % 2 == 0) {
-        e->set_response("response");
-        e->set_response_embeddings(random_vector(state));
+    while (p.exchanges.size() < kMaxExchanges) {
+      chat::ExchangeHistory history;
+      for (std::size_t i = 0; i < kExchangesPerFile; ++i) {
+        auto e = std::make_shared<chat::Exchange>(random.text(), random.vector(),
+                                                  static_cast<std::int64_t>(p.exchanges.size() + i));
+        if (i % 2 == 0) {
+          e->set_response(random.text());
+          e->set_response_embeddings(random.vector());
+        }
+        history.items.push_back(std::move(e));
       }
-      p.exchanges.push_back(std::move(e));
+      file::write_text(Corvala::saved_chat_text("bench", history), folder / config::global_config.saved_chat_folder / "bench.json");
+      history.items.clear();
+      std::cout.rdbuf(discarded.rdbuf());
+      const bool loaded = Corvala::p_load_saved("bench");
+      std::cout.rdbuf(screen);
+      discarded.str("");
+      if (!loaded) throw std::runtime_error("the loader refused the benchmark's saved chat");
+      for (auto& e : config::global_config.chat_history->items) p.exchanges.push_back(std::move(e));
+      config::global_config.chat_history = std::make_shared<chat::ExchangeHistory>();
     }
+    std::filesystem::remove_all(folder);
     return p;
   }();
   return p;

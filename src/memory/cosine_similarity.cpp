@@ -1,4 +1,4 @@
-#include "memory/cosine_kernel.h"
+#include "records/cosine_kernel.h"
 #include "memory/similarity.h"
 
 namespace prompt {

@@ -4,9 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/cosine_kernel.h"
 #include "records/float_codec.h"
 
 namespace doc {
+
+Document::Document(std::string text, std::vector<float> embeddings)
+    : text_(std::move(text)),
+      embeddings_(std::move(embeddings)),
+      squares_(prompt::detail::sum_of_squares(embeddings_)) {}
 
 Document::Document(const nlohmann::json& j) {
   if (!j.is_object()) throw std::invalid_argument("Argument must be a json object.");
@@ -19,6 +25,7 @@ Document::Document(const nlohmann::json& j) {
         "Argument must contain 'text' and 'embeddings' fields of type string and array.");
   embeddings_ =
       decode_floats(*embeddings, "Argument must contain 'embeddings' field of type string or number.");
+  squares_ = prompt::detail::sum_of_squares(embeddings_);
   text_ = text->get<std::string>();
 }
 

@@ -13,8 +13,7 @@ namespace doc {
 /// std::shared_ptr; its position in the document's vector is its index.
 class Document {
  public:
-  Document(std::string text, std::vector<float> embeddings)
-      : text_(std::move(text)), embeddings_(std::move(embeddings)) {}
+  Document(std::string text, std::vector<float> embeddings);
 
   /// Reads {"text": string, "embeddings": float array}. Throws
   /// std::invalid_argument, in this order: "Argument must be a json object.",
@@ -28,6 +27,9 @@ class Document {
 
   const std::string& text() const { return text_; }
   const std::vector<float>& embeddings() const { return embeddings_; }
+  /// The sum of the embedding's elements squared in double, kept beside it
+  /// for the similarity search.
+  double squares() const { return squares_; }
 
   /// {"embeddings": encode_floats(embeddings), "text": text}.
   nlohmann::json to_json() const;
@@ -35,6 +37,7 @@ class Document {
  private:
   std::string text_;
   std::vector<float> embeddings_;
+  double squares_ = 0;
 };
 
 /// Pairs the i-th text with the i-th vector. Throws std::invalid_argument

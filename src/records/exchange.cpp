@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/cosine_kernel.h"
 #include "records/float_codec.h"
 
 namespace chat {
@@ -15,7 +16,10 @@ std::int64_t current_time_stamp() {
 }
 
 Exchange::Exchange(std::string input, std::vector<float> input_embeddings, std::int64_t time_stamp)
-    : input_(std::move(input)), input_embeddings_(std::move(input_embeddings)), time_stamp_(time_stamp) {}
+    : input_(std::move(input)),
+      input_embeddings_(std::move(input_embeddings)),
+      input_squares_(prompt::detail::sum_of_squares(input_embeddings_)),
+      time_stamp_(time_stamp) {}
 
 Exchange::Exchange(const nlohmann::json& j) : time_stamp_(0) {
   if (!j.is_object()) throw std::invalid_argument("Argument is not an object.");
@@ -30,6 +34,7 @@ Exchange::Exchange(const nlohmann::json& j) : time_stamp_(0) {
 
   input_ = input->get<std::string>();
   input_embeddings_ = decode_floats(*input_embeddings, "Key input_embeddings has an invalid element.");
+  input_squares_ = prompt::detail::sum_of_squares(input_embeddings_);
   time_stamp_ = time_stamp->get<std::int64_t>();
 
   const auto response = j.find("response");
@@ -37,8 +42,13 @@ Exchange::Exchange(const nlohmann::json& j) : time_stamp_(0) {
   response_ = response->get<std::string>();
   const auto response_embeddings = j.find("response_embeddings");
   if (response_embeddings != j.end() && response_embeddings->is_array())
-    response_embeddings_ =
-        decode_floats(*response_embeddings, "Key response_embeddings has an invalid element.");
+    set_response_embeddings(
+        decode_floats(*response_embeddings, "Key response_embeddings has an invalid element."));
+}
+
+void Exchange::set_response_embeddings(std::vector<float> embeddings) {
+  response_embeddings_ = std::move(embeddings);
+  response_squares_ = prompt::detail::sum_of_squares(response_embeddings_);
 }
 
 nlohmann::json Exchange::to_json() const {

@@ -36,15 +36,17 @@ class Exchange {
   const std::vector<float>& input_embeddings() const { return input_embeddings_; }
   const std::string& response() const { return response_; }
   const std::vector<float>& response_embeddings() const { return response_embeddings_; }
+  /// The sums of the embeddings' elements squared in double, kept beside them
+  /// so that a similarity search reads each vector once for its dot product.
+  double input_squares() const { return input_squares_; }
+  double response_squares() const { return response_squares_; }
   std::int64_t time_stamp() const { return time_stamp_; }
 
   bool has_response() const { return !response_.empty(); }
   bool has_response_embeddings() const { return !response_embeddings_.empty(); }
 
   void set_response(std::string response) { response_ = std::move(response); }
-  void set_response_embeddings(std::vector<float> embeddings) {
-    response_embeddings_ = std::move(embeddings);
-  }
+  void set_response_embeddings(std::vector<float> embeddings);
 
   /// {"input", "input_embeddings", "time_stamp"}, plus "response" when there is
   /// one and "response_embeddings" when there are both.
@@ -53,8 +55,10 @@ class Exchange {
  private:
   std::string input_;
   std::vector<float> input_embeddings_;
+  double input_squares_ = 0;
   std::string response_;
   std::vector<float> response_embeddings_;
+  double response_squares_ = 0;
   std::int64_t time_stamp_;
 };
 

@@ -2,6 +2,7 @@
 # share (exchanges, histories, document chunks, request types) and their codecs.
 target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/completion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cosine_kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docqa_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exchange.cpp

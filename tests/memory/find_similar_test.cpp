@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -135,6 +136,50 @@ TEST(FindSimilarExchanges, RepeatedSearchesFindTheSameSet) {
     EXPECT_EQ(by_input(prompt::async_find_similar(kTarget, exchanges, false)), first);
     EXPECT_EQ(by_input(prompt::async_find_similar(kTarget, exchanges, true)), with_responses);
   }
+}
+
+// Embedding-sized vectors, some near the target and most not, with responses
+// on some of them: every candidate's score, however the candidates fall into
+// the search's passes, equals the cosine of its better vector computed alone.
+TEST(FindSimilarExchanges, ScoresAgreeWithTheCosineOfEachCandidateAlone) {
+  std::uint32_t state = 12345;
+  const auto next_value = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+  };
+  const auto vector_near = [&](const std::vector<float>& to, float noise) {
+    std::vector<float> v(to.size());
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = to[i] + noise * next_value();
+    return v;
+  };
+  std::vector<float> target(1536);
+  for (float& x : target) x = next_value();
+  const std::vector<float> zeros(target.size(), 0.0f);
+  std::vector<ExchangePtr> exchanges;
+  for (std::size_t i = 0; i < 1003; ++i) {  // not a multiple of the passes' width
+    const std::string name = std::to_string(i);
+    auto input = vector_near(i % 3 == 0 ? target : zeros, i % 3 == 0 ? 0.6f : 1.0f);
+    if (i % 4 == 0)
+      exchanges.push_back(exchange(name, std::move(input), "answer", vector_near(target, 0.3f)));
+    else
+      exchanges.push_back(exchange(name, std::move(input)));
+  }
+  const auto matches = prompt::async_find_similar(target, exchanges, true);
+  std::size_t expected_count = 0;
+  for (const auto& e : exchanges) {
+    double score = prompt::cosine_similarity(e->input_embeddings(), target);
+    if (e->has_response_embeddings())
+      score = std::max(score, prompt::cosine_similarity(e->response_embeddings(), target));
+    if (score >= prompt::similarity_threshold) ++expected_count;
+    const auto match = std::find_if(matches.begin(), matches.end(), [&](const auto& m) { return m.first == e; });
+    SCOPED_TRACE(e->input());
+    ASSERT_EQ(match != matches.end(), score >= prompt::similarity_threshold);
+    if (match != matches.end()) {
+      EXPECT_NEAR(match->second, score, 1e-12);
+    }
+  }
+  EXPECT_EQ(matches.size(), expected_count);
+  EXPECT_GT(expected_count, 300u);  // both kinds of hit are there
 }
 
 TEST(FindSimilarDocuments, GivesEachMatchWithItsIndex) {

@@ -4,7 +4,6 @@ corvala_add_test(prompt
   ${CMAKE_CURRENT_LIST_DIR}/print_conversation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/build_initial_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversation_text_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cosine_kernel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cosine_similarity_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/find_similar_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompt_test.cpp

@@ -1,4 +1,4 @@
-#include "memory/cosine_kernel.h"
+#include "records/cosine_kernel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -43,6 +43,12 @@ double sum_of_squares_portable(const float* a, std::size_t n) {
       squares[k] += static_cast<double>(a[i + k]) * static_cast<double>(a[i + k]);
   for (; i < n; ++i) squares[0] += static_cast<double>(a[i]) * static_cast<double>(a[i]);
   return (squares[0] + squares[1]) + (squares[2] + squares[3]);
+}
+
+void dot_products_portable(const float* const* candidates, const float* const*, const float* target,
+                           std::size_t n, double* dots) {
+  for (std::size_t row = 0; row < rows_per_pass; ++row)
+    dots[row] = dot_and_squares_portable(candidates[row], target, n).dot;
 }
 
 #if defined(__x86_64__)
@@ -115,6 +121,46 @@ double sum_of_squares_portable(const float* a, std::size_t n) {
   return squares;
 }
 
+// A cache line ahead of where each row is read, 2 KiB on: far enough for the
+// line to arrive in time, and carried on into the row of the next pass once
+// this one ends.
+constexpr std::size_t kPrefetchAhead = 2048 / sizeof(float);
+
+// 16 elements of four rows per step against one load of the target: each
+// row's products are widened in two halves into two accumulators of its own.
+[[gnu::target("avx2,fma")]] void dot_products_avx2(const float* const* c, const float* const* next,
+                                                   const float* target, std::size_t n, double* dots) {
+  __m256d lo[rows_per_pass];
+  __m256d hi[rows_per_pass];
+  for (std::size_t row = 0; row < rows_per_pass; ++row) lo[row] = hi[row] = _mm256_setzero_pd();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const std::size_t ahead = i + kPrefetchAhead;
+    for (std::size_t row = 0; row < rows_per_pass; ++row) {
+      const float* line = ahead < n ? c[row] + ahead : next[row] + (ahead - n);
+      _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+    }
+    const __m256 t0 = _mm256_loadu_ps(target + i);
+    const __m256 t1 = _mm256_loadu_ps(target + i + 8);
+    for (std::size_t row = 0; row < rows_per_pass; ++row) {
+      const __m256 p0 = _mm256_mul_ps(_mm256_loadu_ps(c[row] + i), t0);
+      const __m256 p1 = _mm256_mul_ps(_mm256_loadu_ps(c[row] + i + 8), t1);
+      lo[row] = _mm256_add_pd(lo[row], _mm256_cvtps_pd(_mm256_castps256_ps128(p0)));
+      hi[row] = _mm256_add_pd(hi[row], _mm256_cvtps_pd(_mm256_extractf128_ps(p0, 1)));
+      lo[row] = _mm256_add_pd(lo[row], _mm256_cvtps_pd(_mm256_castps256_ps128(p1)));
+      hi[row] = _mm256_add_pd(hi[row], _mm256_cvtps_pd(_mm256_extractf128_ps(p1, 1)));
+    }
+  }
+  for (std::size_t row = 0; row < rows_per_pass; ++row) {
+    double dot = horizontal_sum(_mm256_add_pd(lo[row], hi[row]));
+    for (std::size_t k = i; k < n; ++k) {
+      const float product = c[row][k] * target[k];
+      dot += static_cast<double>(product);
+    }
+    dots[row] = dot;
+  }
+}
+
 bool has_avx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
 #endif
 
@@ -122,9 +168,10 @@ bool has_avx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_support
 
 const std::vector<Kernel>& available_kernels() {
   static const std::vector<Kernel> kernels = [] {
-    std::vector<Kernel> k = {{"portable", dot_and_squares_portable, sum_of_squares_portable}};
+    std::vector<Kernel> k = {
+        {"portable", dot_and_squares_portable, sum_of_squares_portable, dot_products_portable}};
 #ifdef CORVALA_HAVE_AVX2_KERNEL
-    if (has_avx2()) k.push_back({"avx2", dot_and_squares_avx2, sum_of_squares_avx2});
+    if (has_avx2()) k.push_back({"avx2", dot_and_squares_avx2, sum_of_squares_avx2, dot_products_avx2});
 #endif
     return k;
   }();
@@ -137,6 +184,11 @@ DotAndSquares dot_and_squares(const float* candidate, const float* target, std::
 
 double sum_of_squares(const float* values, std::size_t n) {
   return available_kernels().back().sum_of_squares(values, n);
+}
+
+void dot_products(const float* const* candidates, const float* const* next, const float* target,
+                  std::size_t n, double* dots) {
+  available_kernels().back().dot_products(candidates, next, target, n, dots);
 }
 
 void check_cosine_arguments(const std::vector<float>& candidate, const std::vector<float>& target) {

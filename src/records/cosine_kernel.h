@@ -17,12 +17,29 @@ DotAndSquares dot_and_squares(const float* candidate, const float* target, std::
 
 /// The sum of the elements of `values` squared in double.
 double sum_of_squares(const float* values, std::size_t n);
+inline double sum_of_squares(const std::vector<float>& values) {
+  return sum_of_squares(values.data(), values.size());
+}
+
+/// How many candidates dot_products scores in one pass over the target.
+inline constexpr std::size_t rows_per_pass = 4;
+
+/// The dot products of `rows_per_pass` candidates of `n` elements each with
+/// `target`, summed like DotAndSquares::dot. Reading the target once for all
+/// of them halves the loads per product; `next` names the candidates of the
+/// following pass, whose first lines are fetched while this pass ends (the
+/// candidates are separate allocations, so the hardware cannot guess them).
+/// A `next` entry may repeat a current one; none may be null.
+void dot_products(const float* const* candidates, const float* const* next, const float* target,
+                  std::size_t n, double* dots);
 
 /// One implementation of the two sums above.
 struct Kernel {
   const char* name;
   DotAndSquares (*dot_and_squares)(const float* candidate, const float* target, std::size_t n);
   double (*sum_of_squares)(const float* values, std::size_t n);
+  void (*dot_products)(const float* const* candidates, const float* const* next, const float* target,
+                       std::size_t n, double* dots);
 };
 
 /// The kernels this processor can run, the portable one first and the one

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory/cosine_kernel.h"
+#include "records/cosine_kernel.h"
 
 namespace {
 
@@ -64,6 +64,39 @@ TEST(CosineKernel, ProductsInSinglePrecisionSquaresInDouble) {
       EXPECT_EQ(sums.dot, m * (1 + std::ldexp(1.0, -11)));
       EXPECT_EQ(sums.candidate_squares, m * (1 + std::ldexp(1.0, -11) + std::ldexp(1.0, -24)));
       EXPECT_EQ(kernel.sum_of_squares(v.data(), n), sums.candidate_squares);
+    }
+  }
+}
+
+// Four rows that differ in sign pattern and scale, against one target: each
+// dot product is a sum of integers, exact in any order, so every kernel must
+// give the closed form for each row and lose no row to another.
+TEST(CosineKernel, DotProductsOfFourRowsAreEachExact) {
+  constexpr std::size_t rows = prompt::detail::rows_per_pass;
+  for (const auto& kernel : available_kernels()) {
+    for (std::size_t n : kLengths) {
+      SCOPED_TRACE(std::string(kernel.name) + ", n = " + std::to_string(n));
+      std::vector<std::vector<float>> candidates(2 * rows, std::vector<float>(n));
+      std::vector<float> target(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        target[i] = static_cast<float>(i % 7) - 3;
+        for (std::size_t row = 0; row < 2 * rows; ++row)
+          candidates[row][i] = static_cast<float>((row + 1) * (i % 5)) - static_cast<float>(row);
+      }
+      const float* current[rows];
+      const float* next[rows];
+      for (std::size_t row = 0; row < rows; ++row) {
+        current[row] = candidates[row].data();
+        next[row] = candidates[rows + row].data();
+      }
+      double dots[rows];
+      kernel.dot_products(current, next, target.data(), n, dots);
+      for (std::size_t row = 0; row < rows; ++row) {
+        double expected = 0;
+        for (std::size_t i = 0; i < n; ++i)
+          expected += static_cast<double>(candidates[row][i]) * static_cast<double>(target[i]);
+        EXPECT_EQ(dots[row], expected) << "row " << row;
+      }
     }
   }
 }
