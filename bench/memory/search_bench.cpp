@@ -10,12 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -23,11 +19,8 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_reduce.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
-#include "config/config.h"
-#include "file/file.h"
-#include "file/program_folder_testing.h"
 #include "memory/similarity.h"
 #include "records/exchange.h"
 #include "records/exchange_history.h"
@@ -62,41 +55,37 @@ struct Pool {
   std::vector<float> target;
 };
 
-// Written as a saved chat and read back with the program's loader, piece by
-// piece; every other exchange has a response with its embeddings.
+// The exchanges of a saved chat's text, read as resuming the chat reads them.
+std::shared_ptr<chat::ExchangeHistory> read_saved_chat(const std::string& text) {
+  return std::make_shared<chat::ExchangeHistory>(nlohmann::json::parse(text)["histories"]);
+}
+
+// Written as saved chats and read back piece by piece; every other exchange
+// has a response with its embeddings.
 const Pool& pool() {
   static const Pool p = [] {
     Pool p;
     Random random;
     p.target = random.vector();
-    const auto folder = std::filesystem::temp_directory_path() / ("corvala-search-bench-" + std::to_string(getpid()));
-    file::testing::set_program_folder(folder);
-    std::filesystem::create_directories(folder / config::global_config.saved_chat_folder);
-    std::streambuf* const screen = std::cout.rdbuf();
-    std::ostringstream discarded;
     p.exchanges.reserve(kMaxExchanges);
     while (p.exchanges.size() < kMaxExchanges) {
-      chat::ExchangeHistory history;
-      for (std::size_t i = 0; i < kExchangesPerFile; ++i) {
-        auto e = std::make_shared<chat::Exchange>(random.text(), random.vector(),
-                                                  static_cast<std::int64_t>(p.exchanges.size() + i));
-        if (i % 2 == 0) {
-          e->set_response(random.text());
-          e->set_response_embeddings(random.vector());
+      std::string text;
+      {
+        chat::ExchangeHistory history;
+        for (std::size_t i = 0; i < kExchangesPerFile; ++i) {
+          auto e = std::make_shared<chat::Exchange>(random.text(), random.vector(),
+                                                    static_cast<std::int64_t>(p.exchanges.size() + i));
+          if (i % 2 == 0) {
+            e->set_response(random.text());
+            e->set_response_embeddings(random.vector());
+          }
+          history.items.push_back(std::move(e));
         }
-        history.items.push_back(std::move(e));
+        text = Corvala::saved_chat_text("bench", history);
       }
-      file::write_text(Corvala::saved_chat_text("bench", history), folder / config::global_config.saved_chat_folder / "bench.json");
-      history.items.clear();
-      std::cout.rdbuf(discarded.rdbuf());
-      const bool loaded = Corvala::p_load_saved("bench");
-      std::cout.rdbuf(screen);
-      discarded.str("");
-      if (!loaded) throw std::runtime_error("the loader refused the benchmark's saved chat");
-      for (auto& e : config::global_config.chat_history->items) p.exchanges.push_back(std::move(e));
-      config::global_config.chat_history = std::make_shared<chat::ExchangeHistory>();
+      const auto loaded = read_saved_chat(text);
+      for (auto& e : loaded->items) p.exchanges.push_back(std::move(e));
     }
-    std::filesystem::remove_all(folder);
     return p;
   }();
   return p;

@@ -28,6 +28,9 @@ TEST(Document, ReadsChunkRecords) {
     const doc::Document document(json::parse(c.text));
     EXPECT_EQ(document.text(), c.chunk_text);
     EXPECT_EQ(document.embeddings(), c.embeddings);
+    double squares = 0;  // kept for the similarity search
+    for (float x : c.embeddings) squares += static_cast<double>(x) * static_cast<double>(x);
+    EXPECT_EQ(document.squares(), squares);
   }
 }
 

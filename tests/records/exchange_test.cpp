@@ -11,6 +11,13 @@ namespace {
 
 using nlohmann::json;
 
+// Element by element; exact for the small values of these records.
+double plain_squares(const std::vector<float>& v) {
+  double sum = 0;
+  for (float x : v) sum += static_cast<double>(x) * static_cast<double>(x);
+  return sum;
+}
+
 TEST(Exchange, ReadsGoodRecords) {
   const struct {
     const char* text;
@@ -61,6 +68,9 @@ TEST(Exchange, ReadsGoodRecords) {
     EXPECT_EQ(exchange.time_stamp(), c.time_stamp);
     EXPECT_EQ(exchange.response(), c.response);
     EXPECT_EQ(exchange.response_embeddings(), c.response_embeddings);
+    // Kept for the similarity search, whichever way the vectors came in.
+    EXPECT_EQ(exchange.input_squares(), plain_squares(c.input_embeddings));
+    EXPECT_EQ(exchange.response_squares(), plain_squares(c.response_embeddings));
   }
 }
 
