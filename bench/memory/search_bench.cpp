@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,11 +20,11 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_reduce.h>
-#include <nlohmann/json.hpp>
 
 #include "memory/similarity.h"
 #include "records/exchange.h"
 #include "records/exchange_history.h"
+#include "records/saved_chat_reader.h"
 #include "session/saved_chat.h"
 
 namespace {
@@ -57,7 +58,9 @@ struct Pool {
 
 // The exchanges of a saved chat's text, read as resuming the chat reads them.
 std::shared_ptr<chat::ExchangeHistory> read_saved_chat(const std::string& text) {
-  return std::make_shared<chat::ExchangeHistory>(nlohmann::json::parse(text)["histories"]);
+  auto saved = chat::read_saved_chat(text);
+  if (!saved.history) throw std::runtime_error("the reader refused the benchmark's saved chat");
+  return saved.history;
 }
 
 // Written as saved chats and read back piece by piece; every other exchange
