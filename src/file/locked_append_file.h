@@ -31,12 +31,14 @@ class LockedAppendFile {
   /// Closes the file, which keeps its content; the lock goes with it.
   ~LockedAppendFile();
 
-  /// Writes `data` at the end and flushes it to disk (fdatasync) before it
-  /// returns. When that fails the file is cut back to its size before the
-  /// call (or, when even that fails, before the next append), so it never
-  /// ends in a part of `data`. Throws file_error "File
-  /// cannot be written.".
-  void append(std::string_view data);
+  /// Writes `data` at the end. With `flush` everything written since the
+  /// last flush reaches the disk (fdatasync) before it returns; without, it
+  /// belongs to the next flushed append, so that a long text can be written
+  /// in pieces. When a write or the flush fails, the file is cut back to its
+  /// size at the last flush (or, when even that fails, before the next
+  /// append), so it never ends in a part of what was appended since. Throws
+  /// file_error "File cannot be written.".
+  void append(std::string_view data, bool flush = true);
 
   /// Removes the file from its folder and closes it.
   void remove() noexcept;
@@ -49,7 +51,8 @@ class LockedAppendFile {
   int fd_ = -1;
   std::filesystem::path full_;
   std::filesystem::path given_;
-  long long size_ = 0;     // bytes known to be on disk
+  long long size_ = 0;     // bytes flushed to disk
+  long long pending_ = 0;  // bytes written after them, not flushed yet
   bool cut_back_ = false;  // a failed append left bytes past size_
 };
 

@@ -88,6 +88,7 @@ LockedAppendFile::LockedAppendFile(LockedAppendFile&& other) noexcept
       full_(std::move(other.full_)),
       given_(std::move(other.given_)),
       size_(other.size_),
+      pending_(other.pending_),
       cut_back_(other.cut_back_) {}
 
 LockedAppendFile& LockedAppendFile::operator=(LockedAppendFile&& other) noexcept {
@@ -97,6 +98,7 @@ LockedAppendFile& LockedAppendFile::operator=(LockedAppendFile&& other) noexcept
     full_ = std::move(other.full_);
     given_ = std::move(other.given_);
     size_ = other.size_;
+    pending_ = other.pending_;
     cut_back_ = other.cut_back_;
   }
   return *this;
@@ -107,16 +109,21 @@ LockedAppendFile::~LockedAppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void LockedAppendFile::append(std::string_view data) {
+void LockedAppendFile::append(std::string_view data, bool flush) {
   // A part of an earlier append that reached the file would read as a cut
   // record in front of this one.
   if (cut_back_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
     throw file_error("File cannot be written.", given_);
   cut_back_ = false;
-  if (detail::write_all(fd_, data.data(), data.size()) && sync_data(fd_) == 0) {
-    size_ += static_cast<long long>(data.size());
+  if (detail::write_all(fd_, data.data(), data.size()) && (!flush || sync_data(fd_) == 0)) {
+    pending_ += static_cast<long long>(data.size());
+    if (flush) {
+      size_ += pending_;
+      pending_ = 0;
+    }
     return;
   }
+  pending_ = 0;
   cut_back_ = ::ftruncate(fd_, static_cast<off_t>(size_)) != 0;
   throw file_error("File cannot be written.", given_);
 }

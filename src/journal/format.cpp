@@ -5,8 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "records/exchange.h"
-#include "records/float_codec.h"
+#include "records/compact_text.h"
 
 namespace journal::detail {
 namespace {
@@ -41,7 +40,12 @@ std::string check_digits(std::string_view json) {
 
 std::string line_of(const nlohmann::json& record) {
   // Bytes that are not UTF-8 become U+FFFD, as when the chat is saved.
-  const std::string json = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return checked_line(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::string checked_line(std::string_view json) {
   std::string line = check_digits(json);
   line.reserve(kCheckDigits + 2 + json.size());
   line += ' ';
@@ -50,25 +54,25 @@ std::string line_of(const nlohmann::json& record) {
   return line;
 }
 
-}  // namespace
-
 std::string header_line(const std::string& initial, bool document_mode) {
   return line_of(
       {{"type", "chat"}, {"version", kVersion}, {"initial", initial}, {"document", document_mode}});
 }
 
+// The two records with vectors are written directly, members in name order
+// as for the others: a JSON value per float would cost more than the write.
 std::string exchange_line(const chat::Exchange& exchange) {
-  nlohmann::json record = nlohmann::json::object();
-  record["type"] = "exchange";
-  record["exchange"] = exchange.to_json();
-  return line_of(record);
+  std::string json = "{\"exchange\":";
+  chat::append_exchange_compact(json, exchange);
+  json += ",\"type\":\"exchange\"}";
+  return checked_line(json);
 }
 
 std::string response_embeddings_line(const std::vector<float>& embeddings) {
-  nlohmann::json record = nlohmann::json::object();
-  record["type"] = "response_embeddings";
-  record["embeddings"] = encode_floats(embeddings);
-  return line_of(record);
+  std::string json = "{\"embeddings\":";
+  append_floats_compact(json, embeddings);
+  json += ",\"type\":\"response_embeddings\"}";
+  return checked_line(json);
 }
 
 std::string undo_line() { return line_of({{"type", "undo"}}); }

@@ -24,6 +24,9 @@ namespace journal::detail {
 
 inline constexpr int kVersion = 1;
 
+/// The line of a record whose compact JSON text is `json` (no line feed in it).
+std::string checked_line(std::string_view json);
+
 std::string header_line(const std::string& initial, bool document_mode);
 std::string exchange_line(const chat::Exchange& exchange);
 std::string response_embeddings_line(const std::vector<float>& embeddings);

@@ -42,25 +42,32 @@ void Journal::record(const chat::ExchangeHistory& history) {
                                !written_[common - 1].response_embedded;
   if (common == written_.size() && common == items.size() && !newest_embedded) return;
 
-  std::string lines;
-  auto added = kept_end;
-  if (!file_) {
-    // The first change: the file starts with the whole chat as it stands.
-    lines = detail::header_line(initial_, document_mode_);
-    added = items.begin();
-  } else {
-    if (common == 0 && !written_.empty())
-      lines = detail::reset_line();
-    else
-      for (std::size_t n = common; n < written_.size(); ++n) lines += detail::undo_line();
-    if (newest_embedded)
-      lines += detail::response_embeddings_line((*std::prev(kept_end))->response_embeddings());
-  }
-  for (auto it = added; it != items.end(); ++it) lines += detail::exchange_line(**it);
-
   const bool created = !file_;
   if (created) file_ = create_file();
   try {
+    // Written in pieces of about a megabyte and flushed once: the first
+    // change of a long resumed chat writes all of it.
+    std::string lines;
+    const auto add = [&](std::string line) {
+      lines += line;
+      if (lines.size() < (1u << 20)) return;
+      file_->append(lines, false);
+      lines.clear();
+    };
+    auto added = kept_end;
+    if (created) {
+      // The first change: the file starts with the whole chat as it stands.
+      add(detail::header_line(initial_, document_mode_));
+      added = items.begin();
+    } else {
+      if (common == 0 && !written_.empty())
+        add(detail::reset_line());
+      else
+        for (std::size_t n = common; n < written_.size(); ++n) add(detail::undo_line());
+      if (newest_embedded)
+        add(detail::response_embeddings_line((*std::prev(kept_end))->response_embeddings()));
+    }
+    for (auto it = added; it != items.end(); ++it) add(detail::exchange_line(**it));
     file_->append(lines);
   } catch (const file::file_error&) {
     // A file without its first record would never be written whole.

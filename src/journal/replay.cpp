@@ -12,10 +12,11 @@ namespace journal {
 namespace {
 
 bool start_chat(const nlohmann::json& record, Replay& chat) {
+  const auto type = record.find("type");
+  const auto version = record.find("version");
   const auto initial = record.find("initial");
   const auto document = record.find("document");
-  const auto version = record.find("version");
-  if (record.value("type", "") != "chat" || version == record.end() || *version != detail::kVersion ||
+  if (type == record.end() || *type != "chat" || version == record.end() || *version != detail::kVersion ||
       initial == record.end() || !initial->is_string() || document == record.end() || !document->is_boolean())
     return false;
   chat.initial = initial->get<std::string>();

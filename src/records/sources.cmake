@@ -1,6 +1,7 @@
 # Sources of the records module: the plain data the request side and the modes
 # share (exchanges, histories, document chunks, request types) and their codecs.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/compact_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/completion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cosine_kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docqa_reader.cpp

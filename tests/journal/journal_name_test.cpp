@@ -14,10 +14,15 @@ TEST(JournalName, NamesAProcessesJournalsAndKnowsThemAgain) {
     const char* name;
     bool journal;
   } kCases[] = {
-      {"journal-4242.jsonl", true},  {"journal-4242-3.jsonl", true},       {"journal-.jsonl", false},
-      {"journal-42a.jsonl", false},  {"journal-4242-.jsonl", false},       {"journal-4242-3-1.jsonl", false},
-      {"journal-4242.json", false},  {".journal-4242.jsonl.tmp-1", false},  // a temporary file of an atomic
-                                                                            // write
+      {"journal-4242.jsonl", true},
+      {"journal-4242-3.jsonl", true},
+      {"journal-.jsonl", false},
+      {"journal-42a.jsonl", false},
+      {"journal-4242-.jsonl", false},
+      {"journal-4242-3-1.jsonl", false},
+      {"journal-4242.json", false},
+      {".journal-4242.jsonl.tmp-1", false},  // a temporary file of an atomic
+                                             // write
       {"Journal-4242.jsonl", false},
   };
   for (const auto& c : kCases) {

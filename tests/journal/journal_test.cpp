@@ -205,6 +205,36 @@ TEST_F(JournalTest, AnAppendThatFailsLeavesTheFileWholeAndIsWrittenByTheNextReco
   EXPECT_TRUE(replays_to(history));
 }
 
+// More than a megabyte of records is written in pieces and flushed once; a
+// piece that fails takes the pieces before it back too.
+TEST_F(JournalTest, ALongChangeIsWrittenWholeOrNotAtAll) {
+  const auto long_history = [](const std::string& name) {
+    chat::ExchangeHistory history;
+    for (int n = 0; n < 200; ++n) {
+      auto exchange = answered(name + std::to_string(n), static_cast<float>(n));
+      exchange->set_response_embeddings(std::vector<float>(1536, 0.125f));
+      history.items.push_back(exchange);
+    }
+    return history;
+  };
+  chat::ExchangeHistory history = long_history("first ");
+  journal::Journal journal("Prompt", false, history);
+  history.items.pop_back();
+  journal.record(history);  // the resumed chat's first change writes all of it
+  const std::string before = text();
+  ASSERT_GT(before.size(), 1u << 20);
+  EXPECT_TRUE(replays_to(history));
+
+  history = long_history("second ");  // replaced by another: every exchange is new
+  {
+    FileSizeLimit limit(before.size() + (3u << 19));
+    EXPECT_THROW(journal.record(history), file::file_error);
+  }
+  EXPECT_EQ(text(), before);
+  journal.record(history);
+  EXPECT_TRUE(replays_to(history));
+}
+
 TEST_F(JournalTest, AJournalWhoseFirstWriteFailsIsRemoved) {
   chat::ExchangeHistory history;
   journal::Journal journal("Prompt", false, history);

@@ -24,6 +24,8 @@ const std::string kReset = "82701820 {\"type\":\"reset\"}\n";
 const std::string kMystery = "4f54066c {\"type\":\"mystery\"}\n";
 const std::string kVersion2 =
     "2aedef7b {\"document\":false,\"initial\":\"Prompt\",\"type\":\"chat\",\"version\":2}\n";
+const std::string kTypeNumber =
+    "87fdadce {\"document\":false,\"initial\":\"Prompt\",\"type\":1,\"version\":1}\n";
 const std::string kBadExchange = "830e792e {\"exchange\":{\"input\":\"hi\"},\"type\":\"exchange\"}\n";
 
 const char* const kHiJson =
@@ -97,6 +99,7 @@ TEST(Replay, StopsAtTheFirstLineItCannotUse) {
       {"a second start", kStart + kStart, "[]", 1, 2},
       {"an exchange first", kHi + kStart, "[]", 0, 1},
       {"a start of another version", kVersion2 + kHi, "[]", 0, 1},
+      {"a start whose type is a number", kTypeNumber + kHi, "[]", 0, 1},
       {"no line feed at all", "garbage", "[]", 0, 1},
       {"an empty line", kStart + "\n" + kHi, "[]", 1, 2},
   };
