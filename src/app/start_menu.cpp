@@ -78,26 +78,28 @@ void ensure_api_key() {
 
 // Each mode answers whether the chat loop is to start afterwards.
 bool initial_prompt_mode() {
-  Log::print("Please enter the initial prompt's filename you want to load.\n(Press " + Log::key("Enter") +
-                 " to use default): ",
-             false);
-  const std::string name = util::without_ending(util::read_line(), prompt_extension);
+  const auto question = [] {
+    Log::print("Please enter the initial prompt's filename you want to load.\n(Press " + Log::key("Enter") +
+                   " to use default): ",
+               false);
+  };
+  const std::string name = util::without_ending(util::ask_name(question), prompt_extension);
   if (name.empty() || p_load_prompt(name)) return true;
   util::show_existing_names(config::global_config.initial_prompt_folder, name, prompt_extension, "prompt files");
   return false;
 }
 
 bool saved_chat_mode() {
-  Log::print("Please enter the saved chat history's filename you want to load: ", false);
-  const std::string name = saved_chat_name(util::read_line());
+  const std::string name = saved_chat_name(util::ask_name(
+      [] { Log::print("Please enter the saved chat history's filename you want to load: ", false); }));
   if (p_load_saved(name)) return true;
   util::show_existing_names(config::global_config.saved_chat_folder, name, json_extension, "saved chats");
   return false;
 }
 
 bool saved_docqa_mode() {
-  Log::print("Please enter the document Q&A's filename you want to load: ", false);
-  const std::string name = util::without_ending(util::read_line(), json_extension);
+  const auto question = [] { Log::print("Please enter the document Q&A's filename you want to load: ", false); };
+  const std::string name = util::without_ending(util::ask_name(question), json_extension);
   try {
     config::global_config.load_docQA(name, Log::print_document_msg);
   } catch (const std::exception& e) {

@@ -48,8 +48,8 @@ bool p_create_docQA() {
   config::Config& config = config::global_config;
 
   const std::string name = util::without_ending(
-      util::ask("Please enter the filename of the document .txt file you want to convert: ",
-                util::not_empty("The filename cannot be empty, please try again.")),
+      util::ask_name("Please enter the filename of the document .txt file you want to convert: ",
+                     util::not_empty("The filename cannot be empty, please try again.")),
       prompt_extension);
   const std::filesystem::path document_path =
       std::filesystem::path(config.document_qa_folder) / (name + prompt_extension);
@@ -86,7 +86,7 @@ bool p_create_docQA() {
 
   auto documents = doc::make_documents(std::move(chunks), std::move(embeddings));
 
-  const std::string initial = util::ask(
+  const std::string initial = util::ask_name(
       choice_question(
           "Please enter the initial prompt's filename you want to use for this document Q&A.\n(Press ",
           " to use default): "),
@@ -106,7 +106,7 @@ bool p_create_docQA() {
   const std::string serialized = doc::docqa_text(initial, documents);
   documents.clear();
 
-  const std::string save_name = util::ask(
+  const std::string save_name = util::ask_name(
       choice_question("Please enter the filename you want to save the document Q&A as.\n(Press ",
                       " to use the same name as the original file): "),
       [&](const std::string& line) -> util::Checked<std::string> {

@@ -42,7 +42,7 @@ bool ask_chat_layout() {
 void convert() {
   if (!ensure_folder(finetune_folder)) return;
   const std::string stem = util::without_ending(
-      util::ask_line("Please enter the source's filename you want to load: "), json_extension);
+      util::ask_name("Please enter the source's filename you want to load: "), json_extension);
   const auto source_path = finetune_folder / (stem + json_extension);
   Log::info("Loading source from file: " + Log::quoted_path(source_path));
   const auto source = util::read_text_reported(source_path, "Error reading source file: ");

@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/line_editor.h"
 #include "console/log.h"
 #include "console/reported_files.h"
@@ -54,7 +55,7 @@ void merge() {
     if (!append_source(finetune_folder / with_json_extension(name), merged)) return;
   }
 
-  const std::string name = util::ask_line("Please enter the filename you want to save as: ");
+  const std::string name = util::ask_name("Please enter the filename you want to save as: ");
   if (name.empty()) {
     Log::error("Error: Filename cannot be empty.");
     return;

@@ -28,7 +28,7 @@ void send_upload(const config::Config& config, detail::Upload upload, const deta
 
 void upload(const config::Config& config) {
   const std::string stem = util::without_ending(
-      util::ask_line("Please enter the converted source's filename you want to upload: "), json_extension);
+      util::ask_name("Please enter the converted source's filename you want to upload: "), json_extension);
   const auto path = finetune_folder / (stem + json_extension);
   Log::info("Loading converted source from file: " + Log::quoted_path(path));
   const auto source = util::read_text_reported(path, "Error reading converted source file: ");
@@ -49,7 +49,7 @@ void upload(const config::Config& config) {
 }
 
 void upload_binary(const config::Config& config) {
-  const std::string name = util::ask_line(
+  const std::string name = util::ask_name(
       "Please enter the full filename you want to upload.\n(Note: You need to enter the file extension as "
       "well): ");
   if (name.empty()) {

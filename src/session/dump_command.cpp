@@ -45,8 +45,8 @@ CommandResult dump_chat(const CommandContext& context) {
       [&](const std::string& line) { return parse_dump_count(line, context.max_display_length); });
 
   const std::string name =
-      util::without_ending(util::ask("Please enter the filename to dump the chat history to: ",
-                                     util::not_empty("The filename cannot be empty, please try again.")),
+      util::without_ending(util::ask_name("Please enter the filename to dump the chat history to: ",
+                                          util::not_empty("The filename cannot be empty, please try again.")),
                            ".txt");
 
   try {

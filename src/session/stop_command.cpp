@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "console/lower_case.h"
 #include "session/command_handlers.h"
@@ -38,11 +39,12 @@ CommandResult stop_chat(const CommandContext& context) {
                false, true);
   };
   // The name goes to the save as typed: not lower-cased, no ending removed.
-  const StopAnswer answer = util::ask(question, [](const std::string& line) -> util::Checked<StopAnswer> {
-    if (util::lower_case(line) == "n") return StopAnswer::CANCEL;
-    if (line.empty() || p_save_chat(line)) return StopAnswer::STOP;
-    return util::Retry{"An error occurred while saving the chat history, please try again."};
-  });
+  const StopAnswer answer =
+      util::ask_name(question, [](const std::string& line) -> util::Checked<StopAnswer> {
+        if (util::lower_case(line) == "n") return StopAnswer::CANCEL;
+        if (line.empty() || p_save_chat(line)) return StopAnswer::STOP;
+        return util::Retry{"An error occurred while saving the chat history, please try again."};
+      });
   return answer == StopAnswer::CANCEL ? CommandResult::HANDLED : stopped();
 }
 

@@ -27,10 +27,10 @@ void run_translator(const config::Config& config) {
   static const std::filesystem::path folder = config.document_qa_folder;
   static std::vector<std::string> instruction_history;
 
-  const std::string name =
-      util::without_ending(util::ask("Please enter the filename of the text file you want to translate: ",
-                                     util::not_empty("The filename cannot be empty, please try again.")),
-                           prompt_extension);
+  const std::string name = util::without_ending(
+      util::ask_name("Please enter the filename of the text file you want to translate: ",
+                     util::not_empty("The filename cannot be empty, please try again.")),
+      prompt_extension);
   const std::filesystem::path source = folder / (name + prompt_extension);
   const auto text = util::read_text_reported(source, "Error reading text file: ");
   if (!text) return;
@@ -77,7 +77,7 @@ void run_translator(const config::Config& config) {
     return;
   }
 
-  const std::filesystem::path output = util::ask(
+  const std::filesystem::path output = util::ask_name(
       [] {
         Log::print("Please enter the filename you want to save the translated text as.\n(Press " +
                        Log::key("Enter") + " to use original_name_target_language.txt): ",

@@ -188,6 +188,35 @@ TEST_F(StartMenu, ResumesASavedChatTypedWithAndWithoutItsEnding) {
   }
 }
 
+TEST_F(StartMenu, AsksAgainForANameWithAControlCharacter) {
+  test::write_file(
+      dir / "saved" / "talk.json",
+      R"({"initial": "Saved prompt.", "histories": [{"input": "Hi there", "response": "Ahoy", "time_stamp": 1,)"
+      R"( "input_embeddings": [], "response_embeddings": []}]})");
+  const struct {
+    const char* mode;
+    const char* question;
+    std::string typed;
+    const char* then;  // a good answer
+    const char* shows;
+  } cases[] = {
+      // Ctrl+@ gives a NUL, which would end the path there.
+      {"i", "to use default): ", std::string("Default\0", 8), "", "Me: "},
+      {"s", "you want to load: ", std::string("talk\0", 5), "talk", "Ahoy"},
+      {"s", "you want to load: ", "talk\x1b[2J", "talk", "Ahoy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::Pty pty = start_at_menu();
+    pty.write(std::string(c.mode) + "\r");
+    ASSERT_TRUE(pty.answer(c.question, c.typed + enter));
+    ASSERT_TRUE(pty.wait_for("The filename cannot contain control characters, please try again."));
+    ASSERT_TRUE(pty.answer(c.question, std::string(c.then) + enter));
+    ASSERT_TRUE(pty.wait_for(c.shows));
+    stop_chat(pty);
+  }
+}
+
 TEST_F(StartMenu, EndsOnAMissingSavedChatOrABadDocumentQA) {
   {
     test::Pty pty = start_at_menu();

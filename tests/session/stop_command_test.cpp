@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "config/config.h"
 #include "records/exchange_history.h"
@@ -106,6 +107,30 @@ TEST_F(StopCommand, FailedSaveAsksAgain) {
 
   // The second chance may also cancel the stop.
   EXPECT_EQ(run_stop(folder_.path(), false, {"chat", "n"}).result, handled);
+}
+
+TEST_F(StopCommand, RefusesANameWithAControlCharacter) {
+  // The program beside the folders: a name cut at a NUL once overwrote it.
+  test::write_file(folder_ / "corvala", "the program");
+  const struct {
+    const char* name;
+    std::string typed;
+  } cases[] = {
+      {"Nul", std::string("../corvala\0", 11)},  // Ctrl+@, or a NUL in a paste
+      {"Escape", "chat\x1b[2J"},                 // an escape sequence pasted with the name
+      {"Tab", "my\tchat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = run_stop(folder_.path(), false, {c.typed, "n"});
+    EXPECT_EQ(run.result, handled);
+    EXPECT_NE(run.output.find("\nThe filename cannot contain control characters, please try again.\n" +
+                              save_question + "n\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::is_empty(folder_ / "saved"));
+    EXPECT_EQ(test::read_file(folder_ / "corvala"), "the program");
+  }
 }
 
 TEST_F(StopCommand, DocumentModeOffersNoSave) {
