@@ -12,10 +12,15 @@ void sigint_handler(int signal) {
 
 SigintScope::SigintScope() {
   sigint_flag.store(false);
-  previous_ = std::signal(SIGINT, sigint_handler);
+  struct sigaction action {};
+  action.sa_handler = sigint_handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // as std::signal installs it
+  installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
 }
 
 SigintScope::~SigintScope() {
-  if (previous_ != SIG_ERR) std::signal(SIGINT, previous_);
+  // Whatever was there before, with its flags, also a handler set with sigaction.
+  if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
   sigint_flag.store(false);
 }

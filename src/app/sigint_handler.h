@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 /// The SIGINT handler of the chat loop: sets sigint_flag (atomic exchange) and
 /// installs itself again. Installed by the start menu just before the chat loop.
 void sigint_handler(int signal);
@@ -14,5 +16,6 @@ class SigintScope {
   SigintScope& operator=(const SigintScope&) = delete;
 
  private:
-  void (*previous_)(int);
+  struct sigaction previous_ {};
+  bool installed_ = false;
 };

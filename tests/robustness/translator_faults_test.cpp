@@ -1,14 +1,17 @@
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/temp_dir.h"
 #include "config/api_keys.h"
 #include "config/config.h"
@@ -134,6 +137,41 @@ TEST(TranslatorFaults, EveryChunkIsTranslatedExactlyOnceInOrderWhateverTheRounds
   }
   EXPECT_NE(out.find("Rate limit reached, waiting for 60 seconds..."), std::string::npos);
   EXPECT_NE(out.find("\nError when calling API: "), std::string::npos);
+}
+
+// The real program in a program folder of its own: the start menu's
+// translator, a multi-line file, and Ctrl+C while the last chunks stream.
+TEST(TranslatorFaults, CtrlCInTheProgramSavesTheTranslatedLinesAndEndsCleanly) {
+  test::TempDir dir;
+  std::filesystem::copy_file(test::build_program("corvala"), dir / "corvala");
+  std::filesystem::create_directory_symlink(test::build_program("tokenizers"), dir / "tokenizers");
+  test::ApiServer server;
+  server.set_handler("/v1/chat/completions", [](const test::RecordedRequest& r) {
+    std::string chunk = chunk_of(r);
+    if (chunk.starts_with("Slow")) return std::move(test::Reply::stream({"never", " ends"}, true).paced(30s));
+    for (char& c : chunk) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return test::Reply::stream({chunk}, true);
+  });
+  test::write_file(dir / "config.json", nlohmann::json{{"api_base_url", server.base_url()}, {"api_key", "sk-good"}}.dump());
+  const std::string source = "First line.\nSecond line.\n\nSlow line.\n";
+  test::write_file(dir / "documentQA" / "book.txt", source);
+
+  test::Pty pty = test::Pty::exec(dir / "corvala");
+  ASSERT_TRUE(pty.answer("directly to use initial): ", "t\r"));
+  ASSERT_TRUE(pty.answer("you want to translate: ", "book\r"));
+  ASSERT_TRUE(pty.answer("target language: ", "French\r"));
+  ASSERT_TRUE(pty.answer("1,1", "\r"));
+  ASSERT_TRUE(pty.answer("around 1500): ", "3\r"));
+  ASSERT_TRUE(pty.answer("around 500): ", "10\r"));
+  ASSERT_TRUE(server.wait_for_requests(3, 10s));
+  std::this_thread::sleep_for(300ms);
+  pty.write(test::keys::ctrl_c);
+  ASSERT_TRUE(pty.wait_for("Reason: Translation cancelled manually."));
+  ASSERT_TRUE(pty.wait_for("1 of 3 chunks are not translated and keep their original text."));
+  ASSERT_TRUE(pty.answer("_target_language.txt): ", "\r"));
+  ASSERT_TRUE(pty.wait_for("Translator finished."));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(test::read_file(dir / "documentQA" / "book_French.txt"), "FIRST LINE.\nSECOND LINE.\n\nSlow line.\n");
 }
 
 }  // namespace
