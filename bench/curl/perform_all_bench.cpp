@@ -143,6 +143,8 @@ void BM_PerformAllStreamed(benchmark::State& state) {
   for (auto _ : state) {
     const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
+    // As the translator runs its rounds: one multi handle, connections kept.
+    curl::Transfers transfers;
     for (int done = 0; done < total; done += at_once) {
       std::vector<std::unique_ptr<Streamed>> round;
       std::vector<std::shared_ptr<curl::RequestObject>> requests;
@@ -150,7 +152,7 @@ void BM_PerformAllStreamed(benchmark::State& state) {
         round.push_back(std::make_unique<Streamed>(url));
         requests.push_back(round.back()->request);
       }
-      curl::perform_all(requests);
+      transfers.perform_all(requests);
       for (auto& streamed : round) {
         try {
           streamed->request->rethrow_if_failed();
