@@ -39,13 +39,22 @@ std::string no_blanks(std::size_t size) {
   return text;
 }
 
+// The ASCII prose with one "é" in its middle, which only the run around it
+// should pay for.
+std::string with_one_stray(std::string text) {
+  if (!text.empty()) text.insert(text.size() / 2, "\xC3\xA9");
+  return text;
+}
+
 const std::string& text_of(const std::string& name) {
   static const std::string prose = sample("prose.txt");
+  static const std::string prose_stray = with_one_stray(prose);
   static const std::string code = sample("code.txt");
   static const std::string multilingual = sample("multilingual.txt");
   static const std::string letters = no_blanks(kTextSize);
   static const std::string letters_100k = no_blanks(100 << 10);
   if (name == "prose") return prose;
+  if (name == "prose_stray") return prose_stray;
   if (name == "code") return code;
   if (name == "multilingual") return multilingual;
   if (name == "no_blanks_100k") return letters_100k;
@@ -79,17 +88,20 @@ void Construct(benchmark::State& state, EncodingKind kind) {
 }  // namespace
 
 BENCHMARK_CAPTURE(Encode, cl100k_prose, CL100K_BASE, "prose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, cl100k_prose_stray, CL100K_BASE, "prose_stray")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_code, CL100K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_multilingual, CL100K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks_100k, CL100K_BASE, "no_blanks_100k")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks, CL100K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_prose, O200K_BASE, "prose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_prose_stray, O200K_BASE, "prose_stray")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_code, O200K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_multilingual, O200K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_no_blanks_100k, O200K_BASE, "no_blanks_100k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_no_blanks, O200K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_prose, R50K_BASE, "prose")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, r50k_prose_stray, R50K_BASE, "prose_stray")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_code, R50K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_multilingual, R50K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_no_blanks_100k, R50K_BASE, "no_blanks_100k")->Unit(benchmark::kMillisecond);

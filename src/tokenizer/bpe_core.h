@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 /// The ranks of one byte-pair encoding and the merge that turns a piece of
@@ -39,7 +41,9 @@ class BytePairEncodingCore {
   }
 
   /// Working memory of the merge of long pieces, kept by the caller across
-  /// the pieces of one text so that they do not allocate each time.
+  /// the pieces of one text so that they do not allocate each time. It also
+  /// remembers the tokens of the long pieces it has merged, by views into the
+  /// text, so one Scratch serves one text.
   struct Scratch {
     struct Part {
       std::uint32_t next, prev, rank, pair;
@@ -47,6 +51,9 @@ class BytePairEncodingCore {
     std::vector<Part> parts;
     std::vector<std::uint32_t> counts;
     std::vector<std::uint64_t> first, sorted, heap;
+    // Where the tokens of a merged piece are in `merged`: begin and count.
+    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> known;
+    std::vector<int> merged;
   };
 
   /// Appends the tokens of one pre-tokenised piece (non-empty) to `out`: the

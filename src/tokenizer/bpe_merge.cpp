@@ -14,6 +14,12 @@ namespace {
 // n log n.
 constexpr std::size_t kShortPiece = 16;
 
+// Long pieces up to this length are remembered for the rest of the text:
+// runs of blanks or of one letter repeat, and merging them is the costly part.
+constexpr std::size_t kRememberedPiece = 1024;
+// Bounds what one text remembers.
+constexpr std::size_t kRememberedTokens = 1 << 20;
+
 // Marks "no part" in the linked list of a long piece.
 constexpr std::uint32_t kNoPart = std::numeric_limits<std::uint32_t>::max();
 
@@ -32,10 +38,28 @@ void BytePairEncodingCore::encode_piece(const unsigned char* piece, std::size_t 
       return;
     }
   }
-  if (length <= kShortPiece)
+  if (length <= kShortPiece) {
     merge_short(piece, length, out);
-  else
+    return;
+  }
+  if (length > kRememberedPiece) {
     merge_long(piece, length, out, scratch);
+    return;
+  }
+  const std::string_view key(reinterpret_cast<const char*>(piece), length);
+  const auto known = scratch.known.find(key);
+  if (known != scratch.known.end()) {
+    const auto from = scratch.merged.begin() + known->second.first;
+    out.insert(out.end(), from, from + known->second.second);
+    return;
+  }
+  const std::size_t before = out.size();
+  merge_long(piece, length, out, scratch);
+  const std::size_t count = out.size() - before;
+  if (scratch.merged.size() + count > kRememberedTokens) return;
+  scratch.known.emplace(key, std::make_pair(static_cast<std::uint32_t>(scratch.merged.size()),
+                                            static_cast<std::uint32_t>(count)));
+  scratch.merged.insert(scratch.merged.end(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
 }
 
 void BytePairEncodingCore::merge_short(const unsigned char* piece, std::size_t length,

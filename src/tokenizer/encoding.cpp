@@ -7,6 +7,7 @@
 #include "tokenizer/bpe_core.h"
 #include "tokenizer/patterns.h"
 #include "tokenizer/pcre_regex.h"
+#include "tokenizer/piece_boundary.h"
 #include "tokenizer/utf8_prefix.h"
 
 namespace {
@@ -57,8 +58,8 @@ std::string read_rank_file(const std::filesystem::path& path) {
 
 // Splits text that is valid UTF-8 by the pattern and merges each piece.
 // Text between matches (the patterns leave none) would be a piece of its own.
-void encode_valid(std::string_view text, PCRERegex::Matcher& matcher, const BytePairEncodingCore& core,
-                  BytePairEncodingCore::Scratch& scratch, std::vector<int>& out) {
+void split_and_merge(std::string_view text, PCRERegex::Matcher& matcher, const BytePairEncodingCore& core,
+                     BytePairEncodingCore::Scratch& scratch, std::vector<int>& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t at = 0;
   std::size_t begin, end;
@@ -76,6 +77,30 @@ void encode_valid(std::string_view text, PCRERegex::Matcher& matcher, const Byte
   if (at < text.size()) core.encode_piece(bytes + at, text.size() - at, out, scratch);
 }
 
+// Valid UTF-8 text. Runs of ASCII go through the faster ASCII pattern, so a
+// character outside ASCII costs the Unicode pattern only the stretch between
+// the piece boundaries around it.
+void encode_valid(std::string_view text, PCRERegex::Matcher& matcher, PCRERegex::Matcher& ascii_matcher,
+                  const BytePairEncodingCore& core, BytePairEncodingCore::Scratch& scratch,
+                  std::vector<int>& out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t other = at + ascii_prefix(bytes + at, text.size() - at);
+    if (other == text.size()) {
+      split_and_merge(text.substr(at), ascii_matcher, core, scratch, out);
+      return;
+    }
+    std::size_t begin = other;
+    while (begin > at && !is_piece_boundary(bytes, begin)) --begin;
+    std::size_t end = other + 1;
+    while (end < text.size() && !is_piece_boundary(bytes, end)) ++end;
+    if (begin > at) split_and_merge(text.substr(at, begin - at), ascii_matcher, core, scratch, out);
+    split_and_merge(text.substr(begin, end - begin), matcher, core, scratch, out);
+    at = end;
+  }
+}
+
 // Ordinary text: runs of valid UTF-8 go through the pattern; a run of bytes
 // that are not UTF-8 (which the pattern cannot look at) is merged as one piece.
 void encode_ordinary(std::string_view text, PCRERegex::Matcher& matcher, PCRERegex::Matcher& ascii_matcher,
@@ -87,7 +112,10 @@ void encode_ordinary(std::string_view text, PCRERegex::Matcher& matcher, PCREReg
     bool ascii;
     const std::size_t valid = valid_utf8_prefix(bytes + at, text.size() - at, ascii);
     if (valid > 0) {
-      encode_valid(text.substr(at, valid), ascii ? ascii_matcher : matcher, core, scratch, out);
+      if (ascii)
+        split_and_merge(text.substr(at, valid), ascii_matcher, core, scratch, out);
+      else
+        encode_valid(text.substr(at, valid), matcher, ascii_matcher, core, scratch, out);
       at += valid;
       continue;
     }

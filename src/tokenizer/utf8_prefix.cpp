@@ -29,6 +29,17 @@ std::size_t utf8_char_size(const unsigned char* text, std::size_t length) {
   return size;
 }
 
+std::size_t ascii_prefix(const unsigned char* text, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (i < length && text[i] < 0x80) ++i;
+  return i;
+}
+
 std::size_t valid_utf8_prefix(const unsigned char* text, std::size_t length, bool& ascii) {
   ascii = true;
   std::size_t i = 0;

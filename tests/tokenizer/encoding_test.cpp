@@ -336,6 +336,9 @@ TEST_F(RankFile, MergesLowestRankFirstAndLeftmostAmongEquals) {
       {a(16), ids({{257, 4}})},            // the short merge
       {a(17), ids({{257, 4}, {97, 1}})},   // the long merge from here on
       {a(41), ids({{257, 10}, {97, 1}})},  // ten aaaa and one a left over
+      // A long piece met again gives the same tokens.
+      {a(41) + "\n" + a(41) + "\n" + a(41),
+       ids({{257, 10}, {97, 1}, {10, 1}, {257, 10}, {97, 1}, {10, 1}, {257, 10}, {97, 1}})},
       {abab + "c", ids({{259, 19}, {97, 1}, {258, 1}})},  // bc first, then each ab from the left
   };
   for (const auto& [text, want] : rows) {

@@ -48,4 +48,20 @@ TEST(ValidUtf8Prefix, StopsAtTheFirstInvalidSequence) {
   }
 }
 
+TEST(AsciiPrefix, StopsAtTheFirstByteOutsideAscii) {
+  const std::pair<std::string, std::size_t> rows[] = {
+      {"", 0},
+      {"short", 5},
+      {"eight by", 8},                             // one whole word
+      {"a longer text of several words\x7F", 31},  // DEL is ASCII
+      {"caf\xC3\xA9", 3},                          // in the first word
+      {"seventeen bytes \xC3\xA9 and more", 16},   // in the third word
+      {"\xFF", 0},                                 // not UTF-8 either
+  };
+  for (const auto& [text, length] : rows) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ascii_prefix(reinterpret_cast<const unsigned char*>(text.data()), text.size()), length);
+  }
+}
+
 }  // namespace

@@ -37,8 +37,10 @@ function millis(fn) {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
+const prose = sample("prose.txt");
 const texts = {
-  prose: sample("prose.txt"),
+  prose,
+  prose_stray: prose.slice(0, prose.length >> 1) + "é" + prose.slice(prose.length >> 1),
   code: sample("code.txt"),
   multilingual: sample("multilingual.txt"),
   no_blanks_100k: noBlanks(100 << 10),

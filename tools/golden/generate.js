@@ -53,6 +53,8 @@ const cases = [
   ["MarksBetweenLetters", "Ae\u0301B a\u0301\u0302C \u0301Word Zu\u0308rich ÅNGSTRÖM a\u20ddB नमस्ते क्षत्रिय ไทย"],
   ["NewerUnicodeCase", "\u{1C89}\u{1C8A}x \u{A7CB}\u{A7CD}'s \u{10D50}\u{10D70}\u{10D4E} a\u{897}B \u{16D40}\u{16D43}y \u{1E030}z \u{1DF25}Q \u{10D69}x"],
   ["PathsAndSlashes", "src/tokenizer/encoding.cpp\n/usr/bin/env bash\nhttps://example.com/a/b//c?d=1\n// comment\n\\/\n*/\n/**/ x / y //\n"],
+  // Characters outside ASCII among ASCII text, where a run of ASCII is cut from its neighbours.
+  ["StrayCharacters", "The caf\u00e9 is open. word\u2014word, x  \u00a0  y tab\t\u3000\tz e\u0301 don\u2019t 12\u066345 HTTP\u0301Server a.\u00e9 b \u00e9 !!!\u00e9!!! \n\n\u00a0\n\n q'\u00e9s r \u00e9's \u00e9   \n  t \u00a0\u00a0 u  \u00e9"],
   ["CJK", "我爱自然语言处理。東京都は日本の首都です。ひらがなとカタカナ、漢字。한국어 문장입니다. 全角：ＡＢＣ！？「引用」『二重』【括弧】"],
   ["Emoji", "👍 👍🏽 👨‍👩‍👧‍👦 🏳️‍🌈 🇩🇪🇯🇵 1️⃣ #️⃣ ❤️ ☺︎ 🧑🏿‍🚀 🫠 😀😃😄😁 a😀b"],
   ["CombiningMarks", "e\u0301 a\u0308o\u0308u\u0308 n\u0303 Z\u0351\u0362a\u0335\u0347l\u0334g\u0336o Tiếng Việt שָׁלוֹם नमस्ते क्षत्रिय ﷽ \u0301start x\u20dd"],
