@@ -1,5 +1,6 @@
 // The tokenizer on any text: decode(encode(x)) == x, with special tokens
-// refused as the callers ask or taken as their ids when allowed.
+// refused as the callers ask or taken as their ids when allowed; and the
+// splitter of ASCII text cuts the text's ASCII form as the pattern does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,7 +8,35 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "tokenizer/ascii_pieces.h"
 #include "tokenizer/encoding.h"
+#include "tokenizer/patterns.h"
+#include "tokenizer/pcre_regex.h"
+
+namespace {
+
+void check_ascii_pieces(EncodingKind kind, std::string text) {
+  for (char& c : text) c = static_cast<char>(c & 0x7F);
+  const AsciiSplit split = kind == CL100K_BASE  ? AsciiSplit::cl100k
+                           : kind == O200K_BASE ? AsciiSplit::o200k
+                                                : AsciiSplit::r50k;
+  static const PCRERegex cl100k(pcre2_pattern(cl100k_pattern));
+  static const PCRERegex o200k(pcre2_pattern(o200k_pattern));
+  static const PCRERegex r50k(pcre2_pattern(r50k_pattern));
+  PCRERegex::Matcher matcher(split == AsciiSplit::cl100k  ? cl100k
+                             : split == AsciiSplit::o200k ? o200k
+                                                          : r50k);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t at = 0, begin, end;
+  while (at < text.size()) {
+    FUZZ_CHECK(matcher.find(text, at, begin, end) && begin == at, "the pattern left text between pieces");
+    FUZZ_CHECK(ascii_piece_end(split, bytes, at, text.size()) == end,
+               "an ASCII piece differs from the pattern's");
+    at = end;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -33,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<int> with_special = encoding->encode(text, {"all"}, {});
   FUZZ_CHECK(encoding->decode(with_special) == text, "decode(encode(x)) != x with special tokens allowed");
+  check_ascii_pieces(kind, text);
   return 0;
 }

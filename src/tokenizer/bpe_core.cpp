@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 
 namespace {
@@ -62,6 +63,23 @@ bool parse_rank(std::string_view text, std::uint32_t& rank) {
   return true;
 }
 
+// The number of line feeds, a word at a time: a byte of `x` is zero exactly
+// where the text has a line feed.
+std::size_t count_line_feeds(std::string_view text) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Au;
+    const std::uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    count += 8 - static_cast<std::size_t>(std::popcount(nonzero));
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n';
+  return count;
+}
+
 [[noreturn]] void damaged(const std::string& name, std::size_t line) {
   throw std::runtime_error("Rank file '" + name + "' is damaged at line " + std::to_string(line) + ".");
 }
@@ -74,7 +92,7 @@ BytePairEncodingCore::BytePairEncodingCore(std::string_view text, const std::str
   filter_.assign((std::size_t{1} << kFilterBits) / 64, 0);
   // Every line holds at least two Base64 characters, a blank, a digit and a
   // line end, so the line count bounds the token count.
-  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const std::size_t lines = count_line_feeds(text) + 1;
   std::size_t capacity = 16;
   while (capacity < lines * 2) capacity *= 2;
   slots_.assign(capacity, Slot{});
@@ -82,10 +100,22 @@ BytePairEncodingCore::BytePairEncodingCore(std::string_view text, const std::str
   for (std::size_t c = capacity; c > 1; c /= 2) --shift_;
   bytes_.reserve(text.size() * 3 / 4);
   ranks_.reserve(lines);
+  tokens_.resize(lines);
 
+  // The lines are read first and the tokens put into the table afterwards,
+  // looking a few tokens ahead so that the table's cache misses overlap. The
+  // first damaged line is reported, as if each line were checked in turn.
+  struct Entry {
+    std::uint32_t rank;
+    std::uint32_t line;
+    std::uint64_t hash;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(lines);
+  std::size_t damaged_line = 0;
   std::size_t line = 0;
   std::size_t pos = 0;
-  while (pos < text.size()) {
+  while (pos < text.size() && damaged_line == 0) {
     ++line;
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -95,15 +125,28 @@ BytePairEncodingCore::BytePairEncodingCore(std::string_view text, const std::str
     if (row.empty()) continue;
     const std::size_t blank = row.find(' ');
     std::uint32_t rank;
-    if (blank == std::string_view::npos || !parse_rank(row.substr(blank + 1), rank) || rank > kMaxRank)
-      damaged(name, line);
     const std::size_t offset = bytes_.size();
-    if (!append_base64(row.substr(0, blank), bytes_)) damaged(name, line);
+    if (blank == std::string_view::npos || !parse_rank(row.substr(blank + 1), rank) || rank > kMaxRank ||
+        !append_base64(row.substr(0, blank), bytes_)) {
+      damaged_line = line;
+      break;
+    }
     if (rank >= tokens_.size()) tokens_.resize(std::max<std::size_t>(rank + 1, tokens_.size() * 2));
-    if (tokens_[rank].length != 0) damaged(name, line);
+    if (tokens_[rank].length != 0) {
+      damaged_line = line;
+      break;
+    }
     tokens_[rank] = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(bytes_.size() - offset)};
-    insert(rank, name, line);
+    const auto* key = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
+    const std::size_t length = bytes_.size() - offset;
+    entries.push_back({rank, static_cast<std::uint32_t>(line), hash_of(head_of(key, length), key, length)});
   }
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (k + kAhead < entries.size()) __builtin_prefetch(&slots_[entries[k + kAhead].hash >> shift_], 1);
+    insert(entries[k].rank, entries[k].hash, name, entries[k].line);
+  }
+  if (damaged_line != 0) damaged(name, damaged_line);
 
   std::size_t used = 0;
   for (std::size_t r = 0; r < tokens_.size(); ++r) {
@@ -119,12 +162,12 @@ BytePairEncodingCore::BytePairEncodingCore(std::string_view text, const std::str
   }
 }
 
-void BytePairEncodingCore::insert(std::uint32_t rank, const std::string& name, std::size_t line) {
+void BytePairEncodingCore::insert(std::uint32_t rank, std::uint64_t hash, const std::string& name,
+                                  std::size_t line) {
   const std::string_view key = token_bytes(rank);
   const auto* p = reinterpret_cast<const unsigned char*>(key.data());
   const std::uint64_t head = head_of(p, key.size());
   const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t hash = hash_of(head, p, key.size());
   const std::uint64_t bit = hash >> (64 - kFilterBits);
   filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
   for (std::size_t i = static_cast<std::size_t>(hash >> shift_);; i = (i + 1) & mask) {

@@ -114,7 +114,7 @@ class BytePairEncodingCore {
     return h * 0x94D049BB133111EBu;
   }
 
-  void insert(std::uint32_t rank, const std::string& name, std::size_t line);
+  void insert(std::uint32_t rank, std::uint64_t hash, const std::string& name, std::size_t line);
   void merge_short(const unsigned char* piece, std::size_t length, std::vector<int>& out) const;
   void merge_long(const unsigned char* piece, std::size_t length, std::vector<int>& out,
                   Scratch& scratch) const;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tokenizer/ascii_pieces.h"
 #include "tokenizer/bpe_core.h"
 #include "tokenizer/patterns.h"
 #include "tokenizer/pcre_regex.h"
@@ -15,6 +16,7 @@ namespace {
 struct Parameters {
   const char* file;
   const char* pattern;
+  AsciiSplit ascii;
   std::vector<std::pair<std::string, int>> special_tokens;
 };
 
@@ -23,24 +25,29 @@ Parameters parameters(EncodingKind kind) {
     case CL100K_BASE:
       return {"cl100k_base.tiktoken",
               cl100k_pattern,
+              AsciiSplit::cl100k,
               {{"<|endoftext|>", 100257},
                {"<|fim_prefix|>", 100258},
                {"<|fim_middle|>", 100259},
                {"<|fim_suffix|>", 100260},
                {"<|endofprompt|>", 100276}}};
     case R50K_BASE:
-      return {"r50k_base.tiktoken", r50k_pattern, {{"<|endoftext|>", 50256}}};
+      return {"r50k_base.tiktoken", r50k_pattern, AsciiSplit::r50k, {{"<|endoftext|>", 50256}}};
     case P50K_BASE:
-      return {"p50k_base.tiktoken", r50k_pattern, {{"<|endoftext|>", 50256}}};
+      return {"p50k_base.tiktoken", r50k_pattern, AsciiSplit::r50k, {{"<|endoftext|>", 50256}}};
     case P50K_EDIT:
       return {"p50k_base.tiktoken",
               r50k_pattern,
+              AsciiSplit::r50k,
               {{"<|endoftext|>", 50256},
                {"<|fim_prefix|>", 50281},
                {"<|fim_middle|>", 50282},
                {"<|fim_suffix|>", 50283}}};
     case O200K_BASE:
-      return {"o200k_base.tiktoken", o200k_pattern, {{"<|endoftext|>", 199999}, {"<|endofprompt|>", 200018}}};
+      return {"o200k_base.tiktoken",
+              o200k_pattern,
+              AsciiSplit::o200k,
+              {{"<|endoftext|>", 199999}, {"<|endofprompt|>", 200018}}};
   }
   throw std::runtime_error("Invalid argument to get_model_params");
 }
@@ -49,6 +56,15 @@ std::string read_rank_file(const std::filesystem::path& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw std::runtime_error("Embedded resource '" + path.string() + "' not found.");
   std::string text;
+  // Read whole when the size is known; the loop below still takes any rest.
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+    const long size = std::ftell(file.get());
+    std::rewind(file.get());
+    if (size > 0) {
+      text.resize(static_cast<std::size_t>(size));
+      text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    }
+  }
   char buffer[1 << 16];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
@@ -56,75 +72,88 @@ std::string read_rank_file(const std::filesystem::path& path) {
   return text;
 }
 
-// Splits text that is valid UTF-8 by the pattern and merges each piece.
-// Text between matches (the patterns leave none) would be a piece of its own.
-void split_and_merge(std::string_view text, PCRERegex::Matcher& matcher, const BytePairEncodingCore& core,
-                     BytePairEncodingCore::Scratch& scratch, std::vector<int>& out) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t at = 0;
-  std::size_t begin, end;
-  while (at < text.size() && matcher.find(text, at, begin, end)) {
-    if (begin > at) core.encode_piece(bytes + at, begin - at, out, scratch);
-    if (end == begin) {
+// The work of one encode call: the text's pieces merged onto `out`.
+struct TextEncoder {
+  PCRERegex::Matcher matcher;
+  AsciiSplit ascii;
+  const BytePairEncodingCore& core;
+  BytePairEncodingCore::Scratch scratch;
+  std::vector<int>& out;
+
+  void merge(const unsigned char* piece, std::size_t length) {
+    core.encode_piece(piece, length, out, scratch);
+  }
+
+  // Valid UTF-8 text, split by the Unicode pattern. Text between matches
+  // (the patterns leave none) would be a piece of its own.
+  void unicode(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t at = 0;
+    std::size_t begin, end;
+    while (at < text.size() && matcher.find(text, at, begin, end)) {
+      if (begin > at) merge(bytes + at, begin - at);
       // An empty match would not move on; step over one character.
-      end = begin + utf8_char_size(bytes + begin, text.size() - begin);
-      core.encode_piece(bytes + begin, end - begin, out, scratch);
-    } else {
-      core.encode_piece(bytes + begin, end - begin, out, scratch);
+      if (end == begin) end = begin + utf8_char_size(bytes + begin, text.size() - begin);
+      merge(bytes + begin, end - begin);
+      at = end;
     }
-    at = end;
+    if (at < text.size()) merge(bytes + at, text.size() - at);
   }
-  if (at < text.size()) core.encode_piece(bytes + at, text.size() - at, out, scratch);
-}
 
-// Valid UTF-8 text. Runs of ASCII go through the faster ASCII pattern, so a
-// character outside ASCII costs the Unicode pattern only the stretch between
-// the piece boundaries around it.
-void encode_valid(std::string_view text, PCRERegex::Matcher& matcher, PCRERegex::Matcher& ascii_matcher,
-                  const BytePairEncodingCore& core, BytePairEncodingCore::Scratch& scratch,
-                  std::vector<int>& out) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t other = at + ascii_prefix(bytes + at, text.size() - at);
-    if (other == text.size()) {
-      split_and_merge(text.substr(at), ascii_matcher, core, scratch, out);
-      return;
+  void ascii_only(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = ascii_piece_end(ascii, bytes, at, text.size());
+      merge(bytes + at, end - at);
+      at = end;
     }
-    std::size_t begin = other;
-    while (begin > at && !is_piece_boundary(bytes, begin)) --begin;
-    std::size_t end = other + 1;
-    while (end < text.size() && !is_piece_boundary(bytes, end)) ++end;
-    if (begin > at) split_and_merge(text.substr(at, begin - at), ascii_matcher, core, scratch, out);
-    split_and_merge(text.substr(begin, end - begin), matcher, core, scratch, out);
-    at = end;
   }
-}
 
-// Ordinary text: runs of valid UTF-8 go through the pattern; a run of bytes
-// that are not UTF-8 (which the pattern cannot look at) is merged as one piece.
-void encode_ordinary(std::string_view text, PCRERegex::Matcher& matcher, PCRERegex::Matcher& ascii_matcher,
-                     const BytePairEncodingCore& core, BytePairEncodingCore::Scratch& scratch,
-                     std::vector<int>& out) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    bool ascii;
-    const std::size_t valid = valid_utf8_prefix(bytes + at, text.size() - at, ascii);
-    if (valid > 0) {
-      if (ascii)
-        split_and_merge(text.substr(at, valid), ascii_matcher, core, scratch, out);
-      else
-        encode_valid(text.substr(at, valid), matcher, ascii_matcher, core, scratch, out);
-      at += valid;
-      continue;
+  // Valid UTF-8 text. Runs of ASCII are split without the pattern, so a
+  // character outside ASCII costs the pattern only the stretch between the
+  // piece boundaries around it.
+  void valid(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t other = at + ascii_prefix(bytes + at, text.size() - at);
+      if (other == text.size()) {
+        ascii_only(text.substr(at));
+        return;
+      }
+      std::size_t begin = other;
+      while (begin > at && !is_piece_boundary(bytes, begin)) --begin;
+      std::size_t end = other + 1;
+      while (end < text.size() && !is_piece_boundary(bytes, end)) ++end;
+      if (begin > at) ascii_only(text.substr(at, begin - at));
+      unicode(text.substr(begin, end - begin));
+      at = end;
     }
-    std::size_t end = at + 1;
-    while (end < text.size() && utf8_char_size(bytes + end, text.size() - end) == 0) ++end;
-    core.encode_piece(bytes + at, end - at, out, scratch);
-    at = end;
   }
-}
+
+  // Ordinary text: runs of valid UTF-8 are split into pieces; a run of bytes
+  // that are not UTF-8 (which the pattern cannot look at) is merged as one piece.
+  void ordinary(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+      bool ascii_text;
+      const std::size_t length = valid_utf8_prefix(bytes + at, text.size() - at, ascii_text);
+      if (length > 0) {
+        if (ascii_text)
+          ascii_only(text.substr(at, length));
+        else
+          valid(text.substr(at, length));
+        at += length;
+        continue;
+      }
+      std::size_t end = at + 1;
+      while (end < text.size() && utf8_char_size(bytes + end, text.size() - end) == 0) ++end;
+      merge(bytes + at, end - at);
+      at = end;
+    }
+  }
+};
 
 }  // namespace
 
@@ -137,13 +166,12 @@ GptEncoding::Vocabulary::iterator::value_type GptEncoding::Vocabulary::iterator:
 }
 
 GptEncoding::GptEncoding(EncodingKind kind, std::shared_ptr<const BytePairEncodingCore> core,
-                         std::shared_ptr<const PCRERegex> pattern,
-                         std::shared_ptr<const PCRERegex> ascii_pattern,
+                         std::shared_ptr<const PCRERegex> pattern, AsciiSplit ascii,
                          std::vector<std::pair<std::string, int>> special_tokens)
     : kind_(kind),
       core_(std::move(core)),
       pattern_(std::move(pattern)),
-      ascii_pattern_(std::move(ascii_pattern)),
+      ascii_(ascii),
       special_tokens_(std::move(special_tokens)) {}
 
 GptEncoding::~GptEncoding() = default;
@@ -154,9 +182,8 @@ std::shared_ptr<GptEncoding> GptEncoding::load(EncodingKind kind, const std::fil
   const std::string text = read_rank_file(path);
   auto core = std::make_shared<const BytePairEncodingCore>(text, path.string());
   auto pattern = std::make_shared<const PCRERegex>(pcre2_pattern(p.pattern));
-  auto ascii = std::make_shared<const PCRERegex>(ascii_pattern(p.pattern), false);
-  return std::shared_ptr<GptEncoding>(new GptEncoding(kind, std::move(core), std::move(pattern),
-                                                      std::move(ascii), std::move(p.special_tokens)));
+  return std::shared_ptr<GptEncoding>(
+      new GptEncoding(kind, std::move(core), std::move(pattern), p.ascii, std::move(p.special_tokens)));
 }
 
 std::shared_ptr<GptEncoding> GptEncoding::get_encoding(EncodingKind kind) {
@@ -194,9 +221,7 @@ std::vector<int> GptEncoding::encode(const std::string& text,
 
   std::vector<int> out;
   out.reserve(text.size() / 4 + 4);
-  PCRERegex::Matcher matcher(*pattern_);
-  PCRERegex::Matcher ascii_matcher(*ascii_pattern_);
-  BytePairEncodingCore::Scratch scratch;
+  TextEncoder encoder{PCRERegex::Matcher(*pattern_), ascii_, *core_, {}, out};
   const std::string_view all(text);
   // The next place of each allowed special token at or after `at`.
   std::vector<std::size_t> next(allowed.size());
@@ -209,7 +234,7 @@ std::vector<int> GptEncoding::encode(const std::string& text,
       if (next[k] != std::string::npos && (k_best == allowed.size() || next[k] < next[k_best])) k_best = k;
     }
     const std::size_t stop = k_best == allowed.size() ? all.size() : next[k_best];
-    encode_ordinary(all.substr(at, stop - at), matcher, ascii_matcher, *core_, scratch, out);
+    encoder.ordinary(all.substr(at, stop - at));
     if (k_best == allowed.size()) break;
     out.push_back(allowed[k_best]->second);
     at = stop + allowed[k_best]->first.size();

@@ -12,6 +12,7 @@
 
 class BytePairEncodingCore;
 class PCRERegex;
+enum class AsciiSplit;
 
 /// The published tiktoken encodings. The values are what callers store and pass.
 enum EncodingKind : int {
@@ -102,15 +103,14 @@ class GptEncoding {
 
  private:
   GptEncoding(EncodingKind kind, std::shared_ptr<const BytePairEncodingCore> core,
-              std::shared_ptr<const PCRERegex> pattern, std::shared_ptr<const PCRERegex> ascii_pattern,
+              std::shared_ptr<const PCRERegex> pattern, AsciiSplit ascii,
               std::vector<std::pair<std::string, int>> special_tokens);
 
   EncodingKind kind_;
   std::shared_ptr<const BytePairEncodingCore> core_;
   std::shared_ptr<const PCRERegex> pattern_;
-  // The pattern for runs of ASCII text, which it splits exactly as pattern_
-  // does, and faster.
-  std::shared_ptr<const PCRERegex> ascii_pattern_;
+  // How runs of ASCII text are split: exactly as pattern_ does, and faster.
+  AsciiSplit ascii_;
   std::vector<std::pair<std::string, int>> special_tokens_;
 };
 

@@ -112,17 +112,3 @@ std::string pcre2_pattern(const std::string& published) {
                   with(R"(\p{Lo})", kNewOther), with(R"(\p{M})", kNewMarks)},
                  kSpace);
 }
-
-std::string ascii_pattern(const std::string& published) {
-  // ASCII has no titlecase, modifier or other letters and no marks.
-  return rewrite(published,
-                 {{R"(\p{L})", "A-Za-z"},
-                  {R"(\p{N})", "0-9"},
-                  {R"(\p{Lu})", "A-Z"},
-                  {R"(\p{Ll})", "a-z"},
-                  {R"(\p{Lt})", ""},
-                  {R"(\p{Lm})", ""},
-                  {R"(\p{Lo})", ""},
-                  {R"(\p{M})", ""}},
-                 R"(\t-\r )");
-}

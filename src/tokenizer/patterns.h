@@ -13,8 +13,3 @@ extern const char* const r50k_pattern;
 /// out so that this PCRE2 classes every character as the reference encoder
 /// does (by Unicode 16), whatever the Unicode version of the library's own tables.
 std::string pcre2_pattern(const std::string& published);
-
-/// `published` for text that is ASCII only, to be compiled without UTF and
-/// Unicode-property mode: the classes are spelled out for ASCII, where they
-/// class every character as the Unicode ones do, and matching is much faster.
-std::string ascii_pattern(const std::string& published);

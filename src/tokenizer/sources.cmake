@@ -1,5 +1,6 @@
 # Sources of the tokenizer module, listed one per line as ${CMAKE_CURRENT_LIST_DIR}/name.cpp.
 target_sources(corvala_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ascii_pieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bpe_core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bpe_merge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoding.cpp
