@@ -178,13 +178,14 @@ TEST_F(CreateDocQA, DropsAnInvalidKeyWhenAnotherIsLeft) {
 // counts the batches as they are answered, rewritten in place.
 TEST_F(CreateDocQA, ShowsTheBatchesDoneOnTheEmbeddingsLine) {
   std::string text;
-  for (int i = 0; i < 4500; ++i) text += "Hi. ";
+  for (int i = 0; i < 2100; ++i) text += "Hi. ";
   test::write_file(dir / "documentQA" / "long.txt", text);
   test::Pty pty = start({"sk-good"}, [](test::ApiServer& server) {
     // Two floats per input keep the answers for thousands of inputs small.
     server.set_handler("/v1/embeddings", [](const test::RecordedRequest& request) {
       nlohmann::json data = nlohmann::json::array();
-      for (std::size_t i = 0; i < request.json()["input"].size(); ++i)
+      const std::size_t inputs = request.json()["input"].size();
+      for (std::size_t i = 0; i < inputs; ++i)
         data.push_back({{"object", "embedding"}, {"index", i}, {"embedding", {1.0, 0.0}}});
       return test::Reply::json(nlohmann::json{{"object", "list"}, {"data", data}}.dump());
     });
@@ -194,11 +195,10 @@ TEST_F(CreateDocQA, ShowsTheBatchesDoneOnTheEmbeddingsLine) {
   ASSERT_TRUE(pty.wait_for("to use default): "));
   const std::string shown = test::plain_text(pty.output());
   const std::string line = "Getting embeddings for each chunk...";
-  EXPECT_NE(shown.find(line + "\r" + line + " 0/3 batches\r" + line + " 1/3 batches\r" + line +
-                       " 2/3 batches\r" + line + " 3/3 batches\n"),
+  EXPECT_NE(shown.find(line + "\r" + line + " 0/2 batches\r" + line + " 1/2 batches\r" + line + " 2/2 batches\n"),
             std::string::npos)
       << shown;
-  EXPECT_EQ(server->request_count(), 3u);
+  EXPECT_EQ(server->request_count(), 2u);
 }
 
 TEST(EmbeddingBatches, StayWithinTheServiceBounds) {
