@@ -75,19 +75,22 @@ float JsonNumber::to_float() const {
   return static_cast<float>(floating);
 }
 
-JsonCursor::JsonCursor(std::string_view text) : text_(text) {
+JsonCursor::JsonCursor(std::string_view text) : whole_(text), text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
 void JsonCursor::fail() const {
   Validator validator;
-  nlohmann::json::sax_parse(text_.begin(), text_.end(), &validator);
+  nlohmann::json::sax_parse(whole_.begin(), whole_.end(), &validator);
   // Not reached while this reader and the library agree on the grammar.
   throw nlohmann::json::parse_error::create(101, pos_ + 1, "syntax error", nullptr);
 }
 
 void JsonCursor::skip_blanks() {
   while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+  // The library takes a NUL byte where a token should start for the end of
+  // the input, and ignores what follows it.
+  if (pos_ < text_.size() && text_[pos_] == '\0') text_ = text_.substr(0, pos_);
 }
 
 char JsonCursor::peek() {

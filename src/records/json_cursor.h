@@ -28,9 +28,10 @@ struct JsonNumber {
 
 /// A pull reader over JSON text that accepts exactly the texts nlohmann/json's
 /// parser accepts (strict grammar, UTF-8 checked, one leading byte order mark
-/// skipped). On the first fault it throws the exception nlohmann::json::parse
-/// throws for the same text (json::parse_error or json::out_of_range), so the
-/// messages are the library's; containers deeper than kMaxJsonDepth throw a
+/// skipped, a NUL byte between tokens taken for the end). On the first fault
+/// it throws the exception nlohmann::json::parse throws for the same text
+/// (json::parse_error or json::out_of_range), so the messages are the
+/// library's; containers deeper than kMaxJsonDepth throw a
 /// json::parse_error of their own. The reader builds nothing, so the records
 /// built on it cost only what they keep.
 class JsonCursor {
@@ -72,6 +73,7 @@ class JsonCursor {
   std::size_t utf8_sequence_end(std::size_t at) const;
   void unescape(std::string& out);
 
+  std::string_view whole_;
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string scratch_;

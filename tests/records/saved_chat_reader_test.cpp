@@ -137,6 +137,9 @@ TEST(ReadSavedChat, GivesWhatTheFormerReaderGave) {
       {"a cut file", R"({"initial": "P", "histories": [{"input": "q")", "parse"},
       {"nothing", "", "parse"},
       {"blanks", " \n\t ", "parse"},
+      {"a NUL byte ends the text", std::string(R"({"initial": "P"})") + '\0' + "anything", "P | histories is not found."},
+      {"a NUL byte in a text", std::string(R"({"initial": "P)") + '\0' + "\"}", "parse"},
+      {"a NUL byte before the value", std::string(1, '\0') + R"({"initial": "P"})", "parse"},
       {"a misspelt literal", R"({"initial": "P", "histories": nul})", "parse"},
   };
   test::expect_outcomes(cases, outcome, former_outcome);
