@@ -22,7 +22,7 @@ void download(const config::Config& config) {
   static constexpr detail::Question kQuestions[] = {
       {"Please enter the file's ID you want to download.\n(Note: It's the ID, NOT the filename): ",
        "Error: File ID cannot be empty."},
-      {"Please enter the filename you want to save as: ", "Error: Filename cannot be empty."},
+      {"Please enter the filename you want to save as: ", "Error: Filename cannot be empty.", true},
   };
   const auto answers = detail::ask_all(kQuestions);
   if (!answers) return;

@@ -5,6 +5,7 @@
 #include "config/api_keys.h"
 #include "config/config.h"
 #include "console/ask.h"
+#include "console/file_names.h"
 #include "console/log.h"
 #include "curl/one_shot.h"
 #include "fth/api_response.h"
@@ -63,7 +64,8 @@ bool unreserved(unsigned char c) {
 std::optional<std::vector<std::string>> ask_all(std::span<const Question> questions) {
   std::vector<std::string> answers;
   for (const auto& question : questions) {
-    answers.push_back(util::ask_line(std::string(question.text)));
+    const std::string text(question.text);
+    answers.push_back(question.file_name ? util::ask_name(text) : util::ask_line(text));
     if (answers.back().empty() && !question.empty_error.empty()) {
       Log::error(std::string(question.empty_error));
       return std::nullopt;

@@ -21,10 +21,12 @@ class Config;
 // line when the transfer fails.
 namespace fth::detail {
 
-/// One question; its answer may be empty only when `empty_error` is empty.
+/// One question; its answer may be empty only when `empty_error` is empty. The answer to a
+/// `file_name` question is asked again while it holds a control character (util::ask_name).
 struct Question {
   std::string_view text;
   std::string_view empty_error;
+  bool file_name = false;
 };
 
 /// Asks the questions in order (each written without a line end, answered by

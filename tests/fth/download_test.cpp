@@ -63,6 +63,20 @@ TEST_F(Download, ErrorAnswerIsReportedAndNotSaved) {
   EXPECT_FALSE(std::filesystem::exists(download("out.txt")));
 }
 
+TEST_F(Download, AsksAgainForANameWithAControlCharacter) {
+  const auto id = server_->resources().add_file("t.jsonl", "content");
+  // Ctrl+@ gives a NUL, which would end the path at "../corvala".
+  const std::string output = command(
+      "dl", {{kIdQuestion, id}, {kNameQuestion, std::string("../corvala\0", 11)}, {kNameQuestion, "out"}});
+  EXPECT_NE(output.find("The filename cannot contain control characters, please try again.\n"
+                        "Please enter the filename you want to save as: out\nDownloading file...\n"
+                        "Download completed.\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(read_file(download("out")), "content");
+  EXPECT_FALSE(std::filesystem::exists(download("../corvala")));
+}
+
 TEST_F(Download, EmptyAnswersSendNothing) {
   EXPECT_EQ(command("dl", {{kIdQuestion, ""}}),
             "dl\nCreated folder: \"download\"\nPlease enter the file's ID you want to download.\n(Note: It's "
