@@ -15,7 +15,8 @@ Transfers::Transfers() : multi_(curl_multi_init()) {
 
 Transfers::~Transfers() { curl_multi_cleanup(multi_); }
 
-void Transfers::perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests) {
+void Transfers::perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests,
+                            const std::function<bool()>& meanwhile) {
   if (requests.empty()) return;
   std::unordered_map<CURL*, std::shared_ptr<RequestObject>> running;
   running.reserve(requests.size());
@@ -27,6 +28,7 @@ void Transfers::perform_all(const std::vector<std::shared_ptr<RequestObject>>& r
   }
 
   std::exception_ptr overall;
+  bool more_work = static_cast<bool>(meanwhile);
   for (;;) {
     int still_running = 0;
     CURLMcode code = curl_multi_perform(multi_, &still_running);
@@ -35,7 +37,9 @@ void Transfers::perform_all(const std::vector<std::shared_ptr<RequestObject>>& r
       break;
     }
     if (still_running == 0) break;
-    code = curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    if (more_work) more_work = meanwhile();
+    // With work left, only look whether the network has something.
+    code = curl_multi_poll(multi_, nullptr, 0, more_work ? 0 : 1000, nullptr);
     if (code != CURLM_OK) {
       overall = std::make_exception_ptr(request_failed(curl_multi_strerror(code)));
       break;

@@ -22,8 +22,11 @@ class Transfers {
   /// Runs every request at once, on the calling thread, and returns when all
   /// have ended. Each request's own failure is stored in it (read it with
   /// RequestObject::rethrow_if_failed); only a failure of the multi interface
-  /// itself is thrown, as request_failed.
-  void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests);
+  /// itself is thrown, as request_failed. While the transfers wait for the
+  /// network, `meanwhile` is called for one small piece of other work at a
+  /// time, until it answers false (nothing left to do).
+  void perform_all(const std::vector<std::shared_ptr<RequestObject>>& requests,
+                   const std::function<bool()>& meanwhile = {});
 
  private:
   CURLM* multi_;

@@ -181,7 +181,19 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
           std::move(options))));
     }
     if (!result.stopped.empty()) break;
-    transfers.perform_all(round.requests);
+    // The next round's bodies are built while this round's answers stream.
+    std::size_t ahead = 0;
+    transfers.perform_all(round.requests, [&] {
+      while (ahead < remaining.size() && ahead < max_connections && bodies[remaining[ahead]]) ++ahead;
+      if (ahead == remaining.size() || ahead == max_connections) return false;
+      try {
+        body_of(remaining[ahead]);
+      } catch (const std::exception&) {
+        // The round that takes this chunk reports it.
+        return false;
+      }
+      return true;
+    });
     // What a Ctrl+C cut short is sent again, without a word; what ended before it is kept.
     const bool cancelled = sigint_flag.load();
 

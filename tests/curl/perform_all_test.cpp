@@ -92,6 +92,17 @@ TEST(PerformAll, CancelledAndFailedAndThrowingRequestsEachKeepTheirFailure) {
   EXPECT_EQ(fine_body, "fine");
 }
 
+TEST(Transfers, OtherWorkIsDoneWhileTheTransfersWaitUntilItIsDone) {
+  test::ApiServer server;
+  server.push_reply("/slow", test::Reply::raw_stream({"a", "b", "c"}).paced(100ms));
+  std::string body;
+  curl::Transfers transfers;
+  int pieces_of_work = 0;
+  transfers.perform_all({get_into(body, server.base_url() + "/slow")}, [&] { return ++pieces_of_work < 5; });
+  EXPECT_EQ(pieces_of_work, 5);
+  EXPECT_EQ(body, "abc");
+}
+
 TEST(Transfers, KeepConnectionsFromRoundToRound) {
   test::ApiServer::Options options;
   options.keep_alive = 10s;
