@@ -28,14 +28,15 @@ std::string now_for_name() {
   return buffer;
 }
 
+std::filesystem::path saved_path(const std::string& name) {
+  return std::filesystem::path(config::global_config.saved_chat_folder) / (name + json_extension);
+}
+
 // "recovered-<time>", with "-2", "-3", ... when several chats are recovered in one second.
 std::string unused_name() {
   const std::string base = "recovered-" + now_for_name();
   std::string name = base;
-  for (int n = 2;
-       file::exists(std::filesystem::path(config::global_config.saved_chat_folder) / (name + json_extension));
-       ++n)
-    name = base + "-" + std::to_string(n);
+  for (int n = 2; file::exists(saved_path(name)); ++n) name = base + "-" + std::to_string(n);
   return name;
 }
 
@@ -57,7 +58,7 @@ void recover(file::LockedAppendFile& journal) {
   }
 
   const std::string name = unused_name();
-  const auto path = std::filesystem::path(config::global_config.saved_chat_folder) / (name + json_extension);
+  const auto path = saved_path(name);
   if (!util::write_text_reported(saved_chat_text(chat.initial, chat.history), path,
                                  "Error saving the recovered chat to file: "))
     return;
