@@ -46,6 +46,14 @@ std::string with_one_stray(std::string text) {
   return text;
 }
 
+// Digits only: pieces of three for cl100k_base and o200k_base, one piece for
+// the others.
+std::string digit_run(std::size_t size) {
+  std::string text = no_blanks(size);
+  for (char& c : text) c = static_cast<char>('0' + (c - 'a') % 10);
+  return text;
+}
+
 const std::string& text_of(const std::string& name) {
   static const std::string prose = sample("prose.txt");
   static const std::string prose_stray = with_one_stray(prose);
@@ -53,11 +61,13 @@ const std::string& text_of(const std::string& name) {
   static const std::string multilingual = sample("multilingual.txt");
   static const std::string letters = no_blanks(kTextSize);
   static const std::string letters_100k = no_blanks(100 << 10);
+  static const std::string digits = digit_run(kTextSize);
   if (name == "prose") return prose;
   if (name == "prose_stray") return prose_stray;
   if (name == "code") return code;
   if (name == "multilingual") return multilingual;
   if (name == "no_blanks_100k") return letters_100k;
+  if (name == "digit_run") return digits;
   return letters;
 }
 
@@ -94,12 +104,14 @@ BENCHMARK_CAPTURE(Encode, cl100k_multilingual, CL100K_BASE, "multilingual")->Uni
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks_100k, CL100K_BASE, "no_blanks_100k")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, cl100k_no_blanks, CL100K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, cl100k_digit_run, CL100K_BASE, "digit_run")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_prose, O200K_BASE, "prose")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_prose_stray, O200K_BASE, "prose_stray")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_code, O200K_BASE, "code")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_multilingual, O200K_BASE, "multilingual")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_no_blanks_100k, O200K_BASE, "no_blanks_100k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, o200k_no_blanks, O200K_BASE, "no_blanks")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, o200k_digit_run, O200K_BASE, "digit_run")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_prose, R50K_BASE, "prose")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_prose_stray, R50K_BASE, "prose_stray")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, r50k_code, R50K_BASE, "code")->Unit(benchmark::kMillisecond);

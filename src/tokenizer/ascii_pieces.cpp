@@ -48,6 +48,12 @@ struct Text {
     while (is_other(at)) ++at;
     return at;
   }
+  // \p{N}{1,3}
+  std::size_t digits(std::size_t at) const {
+    std::size_t end = at + 1;
+    while (end < at + 3 && is(end, kDigit)) ++end;
+    return end;
+  }
   char lower(std::size_t at) const {
     const unsigned char c = at < size ? bytes[at] : 0;
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
@@ -93,7 +99,7 @@ struct Text {
 std::size_t cl100k_end(const Text& t, std::size_t at) {
   if (const std::size_t n = t.contraction(at, true)) return at + n;
   if (t.is(at, kLetter)) return t.run(at, kLetter);
-  if (t.is(at, kDigit)) return t.run(at, kDigit) - at > 3 ? at + 3 : t.run(at, kDigit);
+  if (t.is(at, kDigit)) return t.digits(at);
   if (!t.is(at, kNewline) && t.is(at + 1, kLetter)) return t.run(at + 1, kLetter);
   const std::size_t mark = t.exact(at) == ' ' ? at + 1 : at;
   if (t.is_other(mark)) return t.run(t.run_of_other(mark), kNewline);
@@ -109,7 +115,7 @@ std::size_t o200k_end(const Text& t, std::size_t at) {
     const std::size_t end = lower > upper ? lower : upper;
     return end + t.contraction(end, true);
   }
-  if (t.is(at, kDigit)) return t.run(at, kDigit) - at > 3 ? at + 3 : t.run(at, kDigit);
+  if (t.is(at, kDigit)) return t.digits(at);
   const std::size_t mark = t.exact(at) == ' ' ? at + 1 : at;
   if (t.is_other(mark)) {
     std::size_t end = t.run_of_other(mark);

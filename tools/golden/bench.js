@@ -45,6 +45,7 @@ const texts = {
   multilingual: sample("multilingual.txt"),
   no_blanks_100k: noBlanks(100 << 10),
   no_blanks: noBlanks(textSize),
+  digit_run: noBlanks(textSize).replace(/[a-z]/g, (c) => String((c.charCodeAt(0) - 97) % 10)),
 };
 
 for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["o200k_base", "o200k"], ["r50k_base", "r50k"]]) {
@@ -54,7 +55,7 @@ for (const [encodingName, short] of [["cl100k_base", "cl100k"], ["o200k_base", "
     const bytes = Buffer.byteLength(text, "utf8");
     // The reference merges a piece in quadratic time: one long piece takes
     // seconds, so it runs fewer times and without a warm-up.
-    const slow = name.startsWith("no_blanks");
+    const slow = name.startsWith("no_blanks") || name === "digit_run";
     const runs = slow ? 3 : 7;
     let tokens = 0;
     let ms;
