@@ -1,11 +1,19 @@
 #include "curl/perform_all.h"
 
+#include <chrono>
 #include <climits>
 #include <unordered_map>
 
 #include "curl/request_failed.h"
 
 namespace curl {
+
+namespace {
+
+// How long other work may hold up the transfers at a time.
+constexpr std::chrono::milliseconds kWorkSlice{2};
+
+}  // namespace
 
 Transfers::Transfers() : multi_(curl_multi_init()) {
   if (multi_ == nullptr) throw request_failed("Failed to initialize cURL.");
@@ -37,7 +45,10 @@ void Transfers::perform_all(const std::vector<std::shared_ptr<RequestObject>>& r
       break;
     }
     if (still_running == 0) break;
-    if (more_work) more_work = meanwhile();
+    // Each step of the transfers looks at every one of them, so the work
+    // goes on for a while before the next step.
+    const auto slice_end = std::chrono::steady_clock::now() + kWorkSlice;
+    while (more_work && std::chrono::steady_clock::now() < slice_end) more_work = meanwhile();
     // With work left, only look whether the network has something.
     code = curl_multi_poll(multi_, nullptr, 0, more_work ? 0 : 1000, nullptr);
     if (code != CURLM_OK) {
