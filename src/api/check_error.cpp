@@ -7,6 +7,7 @@
 
 #include "console/excerpt.h"
 #include "console/log.h"
+#include "console/visible.h"
 
 namespace api {
 
@@ -38,22 +39,22 @@ bool check_error(const nlohmann::json& response, APIKeyStatus& status, bool show
       if (*code == "invalid_api_key" || *code == "account_deactivated")
         status = APIKeyStatus::INVALID;
       else if (!show_message)
-        Log::error("API returned error code. Code: " + *code);
+        Log::error("API returned error code. Code: " + Log::visible(*code));
     } else if (type) {
       if (*type == "insufficient_quota")
         status = APIKeyStatus::EXCEEDED_QUOTA;
       else if (*type == "tokens" || *type == "requests")
         status = APIKeyStatus::RATE_LIMIT_REACHED;
       else if (!show_message)
-        Log::error("API returned error type. Type: " + *type);
+        Log::error("API returned error type. Type: " + Log::visible(*type));
     } else if (discord && message) {
       if (message->compare(0, kDiscordInvalid.size(), kDiscordInvalid) == 0) status = APIKeyStatus::INVALID;
     } else {
-      Log::error("API returned unknown error. Json: " + util::excerpt(response.dump(2)));
+      Log::error("API returned unknown error. Json: " + Log::visible(util::excerpt(response.dump(2))));
     }
     if (show_message && message)
       Log::error("\nAPI returned error: " +
-                 (status == APIKeyStatus::INVALID ? std::string("The API key is invalid.") : *message));
+                 (status == APIKeyStatus::INVALID ? std::string("The API key is invalid.") : Log::visible(*message)));
     return true;
   }
 
@@ -63,7 +64,7 @@ bool check_error(const nlohmann::json& response, APIKeyStatus& status, bool show
     status = APIKeyStatus::UNKNOWN_ERROR;
     if (show_message) {
       if (const std::optional<std::string> text = string_member(response, "response"))
-        Log::error("\nAPI returned error: " + *text);
+        Log::error("\nAPI returned error: " + Log::visible(*text));
     }
     return true;
   }

@@ -9,6 +9,7 @@
 #include "console/ask.h"
 #include "console/excerpt.h"
 #include "console/log.h"
+#include "console/visible.h"
 #include "curl/one_shot.h"
 
 namespace api {
@@ -33,14 +34,14 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
         [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
         body.dump(), headers, kTimeout);
   } catch (const std::exception& error) {
-    Log::error(std::string("API request failed: ") + error.what());
+    Log::error("API request failed: " + Log::visible(error.what()));
     return APIKeyStatus::UNKNOWN_ERROR;
   }
   if (!response.empty() && response.back() == '\n') response.pop_back();
 
   const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
   if (parsed.is_discarded()) {
-    Log::error("API returned string is not a valid json. String: " + util::excerpt(response));
+    Log::error("API returned string is not a valid json. String: " + Log::visible(util::excerpt(response)));
     return APIKeyStatus::UNKNOWN_ERROR;
   }
   APIKeyStatus status = APIKeyStatus::VALID;

@@ -18,6 +18,7 @@
 #include "console/file_names.h"
 #include "console/log.h"
 #include "console/lower_case.h"
+#include "console/visible.h"
 #include "doc/create_docqa.h"
 #include "file/file.h"
 #include "fth/menu.h"
@@ -47,7 +48,7 @@ bool load_configuration() {
   try {
     config::global_config.load(Log::print_config_load_msg);
   } catch (const std::exception& e) {
-    Log::error(std::string("Error loading config file: ") + e.what());
+    Log::error("Error loading config file: " + Log::visible(e.what()));
     return false;
   }
   return true;

@@ -13,4 +13,5 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/term_escape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_tty_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_utf8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visible.cpp
 )

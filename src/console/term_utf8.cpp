@@ -9,6 +9,33 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+int decode_utf8_char(std::string_view text, char32_t& code) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length;
+  char32_t minimum;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, minimum = 0x10000;
+  } else {
+    // Stray continuation bytes, the overlong leads C0 and C1, and F5-FF.
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= text.size()) return -1;
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (!is_continuation(byte)) return 0;
+    code = (code << 6) | (byte & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return static_cast<int>(length);
+}
+
 std::u32string utf8_to_utf32(std::string_view text) {
   // Sized once and written by index: a push_back per character is a fifth of
   // the time of splitting a long document.
@@ -17,33 +44,17 @@ std::u32string utf8_to_utf32(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    char32_t code;
-    char32_t minimum;
     if (lead < 0x80) {
       out[n++] = lead;
       ++i;
       continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-      // Stray continuation bytes, the overlong leads C0 and C1, and F5-FF.
-      throw Exception("Invalid byte in UTF8 encoded string.");
     }
-    for (std::size_t k = 1; k < length; ++k) {
-      if (i + k >= text.size()) throw Exception("Expected more bytes in UTF8 encoded string.");
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if (!is_continuation(byte)) throw Exception("Invalid byte in UTF8 encoded string.");
-      code = (code << 6) | (byte & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      throw Exception("Invalid byte in UTF8 encoded string.");
+    char32_t code;
+    const int length = decode_utf8_char(text.substr(i), code);
+    if (length < 0) throw Exception("Expected more bytes in UTF8 encoded string.");
+    if (length == 0) throw Exception("Invalid byte in UTF8 encoded string.");
     out[n++] = code;
-    i += length;
+    i += static_cast<std::size_t>(length);
   }
   out.resize(n);
   return out;

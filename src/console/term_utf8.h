@@ -6,6 +6,11 @@
 
 namespace Term {
 
+/// Decodes the character at the start of `text` (not empty) into `code`. Gives its length in
+/// bytes (1 to 4), 0 when the bytes there are no valid UTF-8 (overlong forms, surrogates and
+/// values past U+10FFFF included), or -1 when the text ends inside a character valid so far.
+int decode_utf8_char(std::string_view text, char32_t& code);
+
 /// Strict UTF-8 decoding: overlong forms, surrogates and values past U+10FFFF are rejected.
 /// Throws Term::Exception "Invalid byte in UTF8 encoded string." or, when the text ends inside a
 /// character, "Expected more bytes in UTF8 encoded string.".

@@ -1,3 +1,4 @@
+#include "console/visible.h"
 #include "doc/create_docqa.h"
 
 #include <exception>
@@ -79,7 +80,7 @@ bool p_create_docQA() {
     embeddings = doc::embed_chunks(chunks, api::get_key(), status, config.api_base_url, show_batches);
     Log::print("");
   } catch (const std::exception& e) {
-    if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());
+    if (*e.what() != '\0') Log::error("\nError when getting embeddings: " + Log::visible(e.what()));
     if (api::is_unusable(status)) p_remove_unusable_key();
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include "console/ask.h"
 #include "console/log.h"
+#include "console/visible.h"
 #include "fth/fine_tunes.h"
 #include "fth/request.h"
 #include "fth/task_index.h"
@@ -37,7 +38,7 @@ void list_fine_tunes(const config::Config& config) {
     return;
   }
   std::cout << "Fine tune task " << position + 1 << " data:\n"
-            << tasks[position].dump(2) << '\n'
+            << Log::visible(tasks[position].dump(2)) << '\n'
             << std::flush;
   Log::info("Getting fine tune tasks completed.");
 }

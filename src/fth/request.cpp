@@ -1,3 +1,4 @@
+#include "console/visible.h"
 #include "fth/request.h"
 
 #include <exception>
@@ -80,7 +81,7 @@ std::optional<std::string> send(const config::Config& config, const Request& req
   try {
     perform(config.api_base_url + request.path, request, response);
   } catch (const std::exception& e) {
-    Log::error(std::string(texts.failure) + e.what());
+    Log::error(std::string(texts.failure) + Log::visible(e.what()));
     return std::nullopt;
   }
   return response;
@@ -125,7 +126,7 @@ std::optional<nlohmann::json> listing_data(const std::string& body) {
   try {
     answer = nlohmann::json::parse(body);
   } catch (const nlohmann::json::exception& e) {
-    Log::error(std::string("Error parsing API response: ") + e.what());
+    Log::error("Error parsing API response: " + Log::visible(e.what()));
     return std::nullopt;
   }
   if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) {

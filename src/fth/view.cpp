@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/log.h"
+#include "console/visible.h"
 #include "fth/file_record.h"
 #include "fth/files.h"
 #include "fth/request.h"
@@ -13,8 +14,9 @@ namespace fth {
 namespace {
 
 std::string record_line(const FileRecord& record) {
-  return Log::choice(record.id) + ": " + record.filename + " " + size_text(record.bytes) + "  " +
-         util::time_text(record.created_at * 1000) + "  " + record.status;
+  return Log::choice(Log::visible(record.id)) + ": " + Log::visible(record.filename) + " " +
+         size_text(record.bytes) + "  " + util::time_text(record.created_at * 1000) + "  " +
+         Log::visible(record.status);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "console/log.h"
 #include "console/term_color.h"
+#include "console/visible.h"
 #include "records/exchange_history.h"
 #include "records/messages.h"
 
@@ -12,11 +13,14 @@ namespace prompt {
 std::string messages_to_text(const std::string& initial, const chat::Messages& messages,
                              const std::string& user_prefix, const std::string& bot_prefix, bool colored,
                              bool newline_after_response) {
-  std::string text = initial;
+  // Coloured text is for the screen, where the texts of files and of the
+  // service are shown visibly.
+  const auto shown = [colored](const std::string& piece) { return colored ? Log::visible(piece) : piece; };
+  std::string text = shown(initial);
   for (const auto& [content, role] : messages) {
     const bool assistant = role == chat::role::assistant;
     if (colored) text += Term::fg_color(assistant ? Log::bot_color : Log::user_color);
-    text += (boost::format("\n%1%: %2%") % (assistant ? bot_prefix : user_prefix) % content).str();
+    text += (boost::format("\n%1%: %2%") % (assistant ? bot_prefix : user_prefix) % shown(content)).str();
     if (assistant && newline_after_response) text += '\n';
   }
   return text;

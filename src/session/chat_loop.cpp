@@ -1,3 +1,4 @@
+#include "console/visible.h"
 #include "session/chat_loop.h"
 
 #include <exception>
@@ -77,7 +78,7 @@ bool append_embedded_input(const std::string& input, chat::ExchangeHistory& hist
     const Term::Guard typing_ahead = quiet_terminal();
     vectors = emb::get_embeddings(texts, api::get_key(), status, config.api_base_url, cancel_on_sigint);
   } catch (const std::exception& e) {
-    if (*e.what() != '\0') Log::error(std::string("\nError when getting embeddings: ") + e.what());
+    if (*e.what() != '\0') Log::error("\nError when getting embeddings: " + Log::visible(e.what()));
     if (api::is_unusable(status)) p_remove_unusable_key();
     p_wait_for_enter();
     return false;
@@ -109,7 +110,7 @@ bool stream_answer(std::string& answer) {
     }
     Log::print("", false, true);
   } catch (const std::exception& e) {
-    Log::error(std::string("\nError when calling API: ") + e.what());
+    Log::error("\nError when calling API: " + Log::visible(e.what()));
     p_wait_for_enter();
     return false;
   }

@@ -1,3 +1,4 @@
+#include "console/visible.h"
 #include "session/debug_block.h"
 
 #include "app/globals.h"
@@ -21,7 +22,7 @@ void print_bot_name(bool chat_model) {
 
 void show_debug_block(const std::string& full_initial, bool chat_model) {
   Log::print("\n" + debug_label() + Term::fg_color(debug_text_color) +
-                 "Constructed initial prompt:\n----------\n" + full_initial + "\n----------",
+                 "Constructed initial prompt:\n----------\n" + Log::visible(full_initial) + "\n----------",
              true, true);
   Log::print(debug_label() + "Press " + Log::key("Enter") + " to continue: ", false, true);
   util::read_line();

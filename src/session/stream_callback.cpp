@@ -1,3 +1,4 @@
+#include "console/visible.h"
 #include "session/stream_callback.h"
 
 #include "api/error_answer.h"
@@ -12,7 +13,7 @@ api::StreamCallback collect_answer(std::string& answer) {
       return;
     }
     answer += piece;
-    Log::print(piece, false, false);
+    Log::print(Log::visible(piece), false, false);
   };
 }
 

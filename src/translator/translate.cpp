@@ -24,6 +24,7 @@
 #include "config/config.h"
 #include "config/config_dialogue.h"
 #include "console/log.h"
+#include "console/visible.h"
 #include "curl/perform_all.h"
 #include "curl/proxy.h"
 #include "curl/request.h"
@@ -208,7 +209,7 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
         round.parsers[p]->finish();
       } catch (const std::exception& e) {
         if (show && !cancelled)
-          errors.print([&] { Log::error(std::string("\nError when calling API: ") + e.what()); });
+          errors.print([&] { Log::error("\nError when calling API: " + Log::visible(e.what())); });
         show = false;
         remaining.push_back(index);
         continue;

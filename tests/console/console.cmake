@@ -8,4 +8,5 @@ corvala_add_test(console
   ${CMAKE_CURRENT_LIST_DIR}/term_color_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_tty_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_utf8_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visible_test.cpp
 )

@@ -81,5 +81,26 @@ TEST_F(View, AnswersWithoutAList) {
   EXPECT_NE(raw().find("\x1b[33mYou don't have any files."), std::string::npos) << raw();
 }
 
+// The server's text is shown visibly: in a listing's fields, in a task shown
+// from the fine-tune list and in a response printed as it is.
+TEST_F(View, ShowsTheServersTextVisibly) {
+  server_->push_reply("/v1/files",
+                      test::Reply::json("{\"data\": [{\"id\": \"file-\\u001b]0;t\\u0007\", \"filename\": "
+                                        "\"a\\u001b[8mb\", \"bytes\": 1, \"created_at\": 0, \"status\": "
+                                        "\"\\u009b2J\"}]}"));
+  EXPECT_EQ(command("v"),
+            "v\nGetting file list from API...\nYour files:\nfile-^[]0;t^G: a^[[8mb 1.00B  UTC+0 1970-01-01 "
+            "00:00:00  <U+009B>2J\nGetting file list completed.\n");
+  EXPECT_EQ(raw().find("\x1b]"), std::string::npos) << raw();
+
+  server_->push_reply("/v1/fine-tunes", test::Reply::json("{\"data\": [{\"id\": \"ft-\u202e1\"}]}"));
+  EXPECT_NE(command("lf", {{"earliest first): ", "1"}}).find("\"id\": \"ft-<U+202E>1\""), std::string::npos);
+
+  server_->push_reply("DELETE", "/v1/files/file-1", test::Reply::json("\x1b]52;c;aGk=\x07\r\n"));
+  EXPECT_NE(command("d", {{"NOT the filename): ", "file-1"}}).find("API response:\n^[]52;c;aGk=^G^M\n"),
+            std::string::npos);
+  EXPECT_EQ(raw().find("\x1b]"), std::string::npos) << raw();
+}
+
 }  // namespace
 }  // namespace fth_test
