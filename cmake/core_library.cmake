@@ -15,6 +15,6 @@ target_include_directories(corvala_core PUBLIC ${CORVALA_ROOT}/src)
 target_link_libraries(corvala_core PUBLIC
   PkgConfig::CURL PkgConfig::LIBPROXY PkgConfig::PCRE2
   TBB::tbb nlohmann_json::nlohmann_json Boost::headers Boost::regex Threads::Threads)
-foreach(module file console tokenizer records config curl api memory journal doc session translator fth app)
+foreach(module file json console tokenizer records config curl api memory journal doc session translator fth app)
   include(${CORVALA_ROOT}/src/${module}/sources.cmake)
 endforeach()

@@ -8,6 +8,7 @@
 
 #include "api/check_error.h"
 #include "fuzz_check.h"
+#include "json/parse_json.h"
 #include "tty_stdout.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool show_message = (data[0] & 1) != 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const nlohmann::json response = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json response = util::parse_json_or_discarded(text);
   if (response.is_discarded()) return 0;
 
   // Start from a status that check_error must overwrite either way.

@@ -11,6 +11,7 @@
 #include "console/excerpt.h"
 #include "curl/one_shot.h"
 #include "curl/request_failed.h"
+#include "json/parse_json.h"
 
 namespace emb {
 
@@ -49,7 +50,7 @@ std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& t
       [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
       body.dump(), headers, kTimeout, progress_callback, answer_options(texts.size()));
 
-  const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
+  const nlohmann::json parsed = util::parse_json_or_discarded(response);
   if (parsed.is_discarded())
     throw curl::request_failed("API returned string is not a valid json. String: " + util::excerpt(response));
   if (api::check_error(parsed, status, true)) throw curl::request_failed("");

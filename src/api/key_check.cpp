@@ -11,6 +11,7 @@
 #include "console/log.h"
 #include "console/visible.h"
 #include "curl/one_shot.h"
+#include "json/parse_json.h"
 
 namespace api {
 
@@ -39,7 +40,7 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
   }
   if (!response.empty() && response.back() == '\n') response.pop_back();
 
-  const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
+  const nlohmann::json parsed = util::parse_json_or_discarded(response);
   if (parsed.is_discarded()) {
     Log::error("API returned string is not a valid json. String: " + Log::visible(util::excerpt(response)));
     return APIKeyStatus::UNKNOWN_ERROR;

@@ -7,6 +7,7 @@
 #include "api/stream_event.h"
 #include "console/excerpt.h"
 #include "curl/request_failed.h"
+#include "json/parse_json.h"
 
 namespace api {
 
@@ -160,7 +161,7 @@ void StreamParser::parse_data(std::string_view raw) {
   }
   nlohmann::json value;
   try {
-    value = nlohmann::json::parse(data);
+    value = util::parse_json(data);
   } catch (const nlohmann::json::exception& error) {
     // A parse error, or a number too large for a double (out_of_range).
     if (first_error_.empty()) first_error_ = "Error parsing JSON: " + util::excerpt(error.what());

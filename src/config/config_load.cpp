@@ -10,6 +10,7 @@
 #include "config/api_keys.h"
 #include "config/config.h"
 #include "file/file.h"
+#include "json/parse_json.h"
 
 namespace config {
 namespace {
@@ -165,7 +166,7 @@ void Config::load(const LogCallback& log) {
     save();
     return;
   }
-  const json root = json::parse(file::read_text(file_path));
+  const json root = util::parse_json(file::read_text(file_path));
 
   Loader loader(root, log);
   loader.read_string("api_base_url", api_base_url);

@@ -1,6 +1,6 @@
-#include "console/visible.h"
 
 #include "console/term_utf8.h"
+#include "console/visible.h"
 
 namespace Log {
 namespace {

@@ -1,4 +1,3 @@
-#include "console/visible.h"
 #include "doc/create_docqa.h"
 
 #include <exception>
@@ -18,6 +17,7 @@
 #include "console/number_answer.h"
 #include "console/reported_files.h"
 #include "console/term_tty.h"
+#include "console/visible.h"
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
 #include "records/document.h"

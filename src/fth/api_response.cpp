@@ -4,6 +4,7 @@
 
 #include "console/visible.h"
 
+
 namespace fth {
 
 void print_api_response(std::string_view body) {

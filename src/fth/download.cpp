@@ -6,6 +6,7 @@
 #include "fth/files.h"
 #include "fth/folders.h"
 #include "fth/request.h"
+#include "json/parse_json.h"
 
 namespace fth {
 
@@ -41,7 +42,7 @@ void download(const config::Config& config) {
 
   // Training files are JSONL, which is not one JSON value; only a body that
   // parses can be the API's error object.
-  const auto value = nlohmann::json::parse(*body, nullptr, false);
+  const auto value = util::parse_json_or_discarded(*body);
   if (!value.is_discarded()) {
     api::APIKeyStatus status{};
     if (api::check_error(value, status, true)) return;

@@ -14,6 +14,7 @@
 #include "fth/folders.h"
 #include "fth/json_name.h"
 #include "fth/merge_names.h"
+#include "json/parse_json.h"
 
 namespace fth {
 namespace {
@@ -31,7 +32,7 @@ bool append_source(const std::filesystem::path& path, nlohmann::json& merged) {
   if (!text) return false;
   nlohmann::json source;
   try {
-    source = nlohmann::json::parse(*text);
+    source = util::parse_json(*text);
   } catch (const nlohmann::json::exception& e) {
     Log::error(std::string("Error parsing converted source: ") + e.what());
     return false;

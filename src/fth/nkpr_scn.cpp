@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/parse_json.h"
+
 namespace fth {
 namespace {
 
@@ -74,7 +76,7 @@ nlohmann::json convert_nkpr_scn(const std::string& source, const std::string& pr
                                 const std::string& suffix) {
   nlohmann::json root;
   try {
-    root = nlohmann::json::parse(source);
+    root = util::parse_json(source);
   } catch (const std::exception& e) {
     throw std::invalid_argument(std::string("Invalid source format: ") + e.what());
   }

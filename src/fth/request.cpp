@@ -1,4 +1,3 @@
-#include "console/visible.h"
 #include "fth/request.h"
 
 #include <exception>
@@ -8,8 +7,10 @@
 #include "console/ask.h"
 #include "console/file_names.h"
 #include "console/log.h"
+#include "console/visible.h"
 #include "curl/one_shot.h"
 #include "fth/api_response.h"
+#include "json/parse_json.h"
 
 namespace fth::detail {
 namespace {
@@ -124,7 +125,7 @@ void run(const config::Config& config, const Operation& operation) {
 std::optional<nlohmann::json> listing_data(const std::string& body) {
   nlohmann::json answer;
   try {
-    answer = nlohmann::json::parse(body);
+    answer = util::parse_json(body);
   } catch (const nlohmann::json::exception& e) {
     Log::error("Error parsing API response: " + Log::visible(e.what()));
     return std::nullopt;

@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/parse_json.h"
+
 namespace fth {
 
 std::string training_text(const std::string& converted_source) {
   nlohmann::json source;
   try {
-    source = nlohmann::json::parse(converted_source);
+    source = util::parse_json(converted_source);
   } catch (const nlohmann::json::exception& e) {
     throw std::invalid_argument(e.what());
   }

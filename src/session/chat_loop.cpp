@@ -1,4 +1,3 @@
-#include "console/visible.h"
 #include "session/chat_loop.h"
 
 #include <exception>
@@ -21,6 +20,8 @@
 #include "console/term_escape.h"
 #include "console/term_model.h"
 #include "console/term_tty.h"
+#include "console/visible.h"
+#include "json/parse_json.h"
 #include "memory/print_conversation.h"
 #include "records/completion.h"
 #include "records/exchange_history.h"
@@ -120,7 +121,7 @@ bool stream_answer(std::string& answer) {
 // True when the collected answer is an error answer of the service, which is
 // then reported as such (and its key dropped when it is unusable).
 bool report_error_answer(const std::string& answer) {
-  const auto value = nlohmann::json::parse(answer, nullptr, false);
+  const auto value = util::parse_json_or_discarded(answer);
   if (value.is_discarded()) return false;
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
   if (!api::check_error(value, status, true)) return false;

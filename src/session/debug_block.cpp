@@ -1,10 +1,10 @@
-#include "console/visible.h"
 #include "session/debug_block.h"
 
 #include "app/globals.h"
 #include "console/ask.h"
 #include "console/log.h"
 #include "console/term_color.h"
+#include "console/visible.h"
 
 namespace Corvala {
 

@@ -1,8 +1,8 @@
-#include "console/visible.h"
 #include "session/stream_callback.h"
 
 #include "api/error_answer.h"
 #include "console/log.h"
+#include "console/visible.h"
 
 namespace Corvala {
 

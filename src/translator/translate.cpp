@@ -28,6 +28,7 @@
 #include "curl/perform_all.h"
 #include "curl/proxy.h"
 #include "curl/request.h"
+#include "json/parse_json.h"
 #include "records/messages.h"
 #include "translator/error_lines.h"
 
@@ -214,7 +215,7 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
         remaining.push_back(index);
         continue;
       }
-      const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+      const nlohmann::json answer = util::parse_json_or_discarded(text);
       api::APIKeyStatus status = api::APIKeyStatus::VALID;
       bool error = false;
       if (answer.is_object()) errors.print([&] { error = api::check_error(answer, status, show); });

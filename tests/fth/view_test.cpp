@@ -65,6 +65,10 @@ TEST_F(View, AnswersWithoutAList) {
       // "data" is there but not an array.
       {"data not an array", test::Reply::json(R"({"data": {}})"),
        "Error: API response's data field is not an array.\n"},
+      // Nesting too deep to be shown is refused like text that is not JSON.
+      {"too deeply nested", test::Reply::json("{\"data\": " + std::string(100000, '[')),
+       "Error parsing API response: [json.exception.parse_error.101] parse error at byte 265: nesting deeper "
+       "than 256 levels\n"},
       // A page that is not JSON: the parser's message follows.
       {"not JSON", test::Reply::json("<html>"),
        "Error parsing API response: [json.exception.parse_error.101] parse error at line 1, column 1: syntax "

@@ -68,4 +68,26 @@ TEST_F(OutsideText, AnErrorMessageOfTheServiceIsShownVisibly) {
   expect_none_raw(child_->output());
 }
 
+// Nesting that showing the value would recurse through without end is refused
+// like any other answer that is not JSON, and the chat goes on.
+TEST_F(OutsideText, DeeplyNestedAnswersFailAsBadAnswers) {
+  start({.server = [](test::ApiServer& s) {
+    s.push_reply("/v1/chat/completions",
+                 test::Reply::raw_stream(
+                     {"data: " + std::string(100000, '[') + std::string(100000, ']') + "\n\n", test::kDoneEvent}));
+    s.push_reply("/v1/embeddings", test::Reply::json(std::string(20000, '[')));
+  }});
+  // The embeddings answer comes first, in the first cycle; the event in the second.
+  type("first");
+  ASSERT_TRUE(shows("\nError when getting embeddings: API returned string is not a valid json. String: [[[["));
+  press_enter_for_next_cycle();
+  type("second");
+  ASSERT_TRUE(shows("\nError when calling API: Error parsing JSON: [json.exception.parse_error.101] parse error "
+                    "at byte 257: nesting deeper than 256 levels"));
+  press_enter_for_next_cycle();
+  type("third");
+  ASSERT_TRUE(redraws("Prompt\nMe: third\nYou: " + session_test::kAnswer));
+  stop();
+}
+
 }  // namespace
