@@ -35,9 +35,15 @@ bool check_error(const nlohmann::json& response, APIKeyStatus& status, bool show
     const std::optional<std::string> type = string_member(*error, "type");
     const std::optional<std::string> discord = string_member(*error, "discord");
     if (code) {
-      // A string code decides alone; the type is not looked at then.
+      // A string code decides alone; the type is not looked at then. Today's
+      // service names the rate limit and the used-up quota by code, with the
+      // limit's kind ("requests", "tokens") or the code again as the type.
       if (*code == "invalid_api_key" || *code == "account_deactivated")
         status = APIKeyStatus::INVALID;
+      else if (*code == "insufficient_quota")
+        status = APIKeyStatus::EXCEEDED_QUOTA;
+      else if (*code == "rate_limit_exceeded")
+        status = APIKeyStatus::RATE_LIMIT_REACHED;
       else if (!show_message)
         Log::error("API returned error code. Code: " + Log::visible(*code));
     } else if (type) {

@@ -166,7 +166,8 @@ TEST(EmbeddingsErrorAnswer, PrintsTheServicesMessageAndFailsSilently) {
       {test::ApiError::InvalidKey, APIKeyStatus::INVALID, "\nAPI returned error: The API key is invalid.\n"},
       {test::ApiError::InsufficientQuota, APIKeyStatus::EXCEEDED_QUOTA,
        "\nAPI returned error: You exceeded your current quota, please check your plan and billing "
-       "details.\n"},
+       "details. For more information on this error, read the docs: "
+       "https://platform.openai.com/docs/guides/error-codes/api-errors.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(test::error_body(c.error));

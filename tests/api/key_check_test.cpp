@@ -75,7 +75,7 @@ TEST_F(KeyCheck, AnswersGiveTheirStatus) {
       {"sk-wrong", "Checking API key...\n[status 4]\n"},  // invalid; the message is not shown
       {"sk-poor", "Checking API key...\n[status 2]\n"},   // out of quota
       {"sk-busy", "Checking API key...\n[status 3]\n"},   // rate limit
-      {"sk-odd", "Checking API key...\nAPI returned error code. Code: rate_limit_exceeded\n[status 5]\n"},
+      {"sk-odd", "Checking API key...\nAPI returned error code. Code: model_not_found\n[status 5]\n"},
       {" sk-good", "Checking API key...\n[status 4]\n"},  // a key is used as typed, blanks included
   };
   for (const Case& c : cases) {

@@ -24,15 +24,20 @@ test::Pty start_tool(const std::vector<std::string>& args) {
   return test::Pty::exec(file::executable_folder() / "tools" / "fake-openai", args);
 }
 
+// The address the tool prints when it starts, or "" when it does not.
+std::string address_of(test::Pty& tool) {
+  if (!tool.wait_for("Fake OpenAI API listening on http://127.0.0.1:") || !tool.wait_for("\r\n")) return "";
+  const std::string& output = tool.output();
+  const std::size_t at = output.find("http://127.0.0.1:");
+  return output.substr(at, output.find('\r', at) - at);
+}
+
 // The tool a user starts by hand: it prints its address, answers, and stops on SIGTERM.
 TEST(FakeOpenAi, StartsAnswersAndStops) {
   test::Pty tool = test::Pty::exec(file::executable_folder() / "tools" / "fake-openai",
                                    {"--echo", "--event-delay", "0", "--key", "sk-mine"});
-  ASSERT_TRUE(tool.wait_for("Fake OpenAI API listening on http://127.0.0.1:"));
-  ASSERT_TRUE(tool.wait_for("\r\n"));
-  const std::string& output = tool.output();
-  const std::size_t at = output.find("http://127.0.0.1:");
-  const std::string base_url = output.substr(at, output.find('\r', at) - at);
+  const std::string base_url = address_of(tool);
+  ASSERT_FALSE(base_url.empty());
 
   std::string answer, refused;
   curl::post(base_url + "/v1/chat/completions", into(answer),
@@ -112,6 +117,34 @@ TEST(FakeOpenAi, WritesACompleteConfigWhereNoFileIs) {
   test::Pty tool = start_tool({"--write-config", nowhere});
   EXPECT_EQ(tool.wait_exit(), 1);
   EXPECT_EQ(tool.output(), "Cannot write " + nowhere + ": File cannot be opened.\r\n");
+}
+
+// Keys that meet today's rate-limit and quota answers.
+TEST(FakeOpenAi, AnswersChosenKeysWithTheServicesRateLimitAndQuotaErrors) {
+  test::Pty tool = start_tool({"--quiet", "--rate-limited", "sk-busy", "--out-of-quota", "sk-poor"});
+  const std::string base_url = address_of(tool);
+  ASSERT_FALSE(base_url.empty());
+
+  const struct {
+    const char* key;
+    const char* type;
+    const char* code;
+  } cases[] = {
+      {"sk-busy", "requests", "rate_limit_exceeded"},
+      {"sk-poor", "insufficient_quota", "insufficient_quota"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string body;
+    curl::post(base_url + "/v1/embeddings", into(body), R"({"input":["x"]})",
+               {std::string("Authorization: Bearer ") + c.key}, 10);
+    const auto error = nlohmann::json::parse(body)["error"];
+    EXPECT_EQ(error["type"], c.type);
+    EXPECT_EQ(error["code"], c.code);
+    EXPECT_TRUE(error["param"].is_null());
+  }
+  tool.send_signal(SIGTERM);
+  EXPECT_EQ(tool.wait_exit(), 0);
 }
 
 }  // namespace

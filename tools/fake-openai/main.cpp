@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/api_server.h"
@@ -24,6 +25,8 @@ constexpr const char* kUsage =
     "  --echo            answer with the last user message instead\n"
     "  --event-delay MS  wait MS milliseconds between streamed words (default 40)\n"
     "  --key KEY         accept only this key (repeat for several; default: any key)\n"
+    "  --rate-limited KEY   answer every request with KEY by the service's rate-limit error\n"
+    "  --out-of-quota KEY   answer every request with KEY by the service's used-up-quota error\n"
     "  --threads N       serve at most N connections at once (default 600)\n"
     "  --quiet           do not print a line per request\n"
     "  --write-config FILE  write a complete config.json at FILE that points\n"
@@ -36,6 +39,7 @@ struct Settings {
   bool echo = false;
   int event_delay = 40;
   std::vector<std::string> keys;
+  std::vector<std::pair<std::string, test::ApiError>> key_errors;
   int threads = 600;
   bool quiet = false;
   std::string config_file;
@@ -80,6 +84,10 @@ bool parse(int argc, char** argv, Settings& settings) {
       settings.keys.push_back(argv[++i]);
     } else if (option == "--write-config" && has_value) {
       settings.config_file = argv[++i];
+    } else if (option == "--rate-limited" && has_value) {
+      settings.key_errors.emplace_back(argv[++i], test::ApiError::RateLimitRequests);
+    } else if (option == "--out-of-quota" && has_value) {
+      settings.key_errors.emplace_back(argv[++i], test::ApiError::InsufficientQuota);
     } else {
       std::cerr << "Unknown or incomplete option: " << option << "\n" << kUsage;
       return false;
@@ -135,6 +143,7 @@ int main(int argc, char** argv) {
     else if (!settings.answer.empty())
       server.set_answer(settings.answer);
     if (!settings.keys.empty()) server.set_valid_keys(settings.keys);
+    for (const auto& [key, error] : settings.key_errors) server.set_key_error(key, error);
     if (!settings.quiet)
       server.set_observer([](const test::RecordedRequest& request) {
         std::cout << request.method << " " << request.path << std::endl;

@@ -25,21 +25,26 @@ nlohmann::json error_json(ApiError error) {
       return error_object("This key is associated with a deactivated account.", "invalid_request_error",
                           "account_deactivated");
     case ApiError::InsufficientQuota:
-      return error_object("You exceeded your current quota, please check your plan and billing details.",
-                          "insufficient_quota", nullptr);
+      return error_object(
+          "You exceeded your current quota, please check your plan and billing details. For more "
+          "information on this error, read the docs: "
+          "https://platform.openai.com/docs/guides/error-codes/api-errors.",
+          "insufficient_quota", "insufficient_quota");
     case ApiError::RateLimitRequests:
       return error_object(
-          "Rate limit reached for default-gpt-3.5-turbo on requests per min. Limit: 3 / min. "
-          "Please try again in 20s.",
-          "requests", nullptr);
+          "Rate limit reached for gpt-3.5-turbo in organization org-fake on requests per min (RPM): "
+          "Limit 3, Used 3, Requested 1. Please try again in 20s. Visit "
+          "https://platform.openai.com/account/rate-limits to learn more.",
+          "requests", "rate_limit_exceeded");
     case ApiError::RateLimitTokens:
       return error_object(
-          "Rate limit reached for default-gpt-3.5-turbo on tokens per min. Limit: 40000 / min. "
-          "Please try again in 1ms.",
-          "tokens", nullptr);
+          "Rate limit reached for gpt-3.5-turbo in organization org-fake on tokens per min (TPM): "
+          "Limit 40000, Used 39807, Requested 704. Please try again in 766ms. Visit "
+          "https://platform.openai.com/account/rate-limits to learn more.",
+          "tokens", "rate_limit_exceeded");
     case ApiError::UnknownCode:
-      return error_object("Rate limit reached for gpt-3.5-turbo on tokens per min.", "tokens",
-                          "rate_limit_exceeded");
+      return error_object("The model `gpt-5` does not exist or you do not have access to it.",
+                          "invalid_request_error", "model_not_found");
     case ApiError::UnknownType:
       return error_object("The server had an error while processing your request. Sorry about that!",
                           "server_error", nullptr);
@@ -68,8 +73,9 @@ int error_status(ApiError error) {
     case ApiError::InsufficientQuota:
     case ApiError::RateLimitRequests:
     case ApiError::RateLimitTokens:
-    case ApiError::UnknownCode:
       return 429;
+    case ApiError::UnknownCode:
+      return 404;
     case ApiError::UnknownType:
     case ApiError::MessageOnly:
       return 500;

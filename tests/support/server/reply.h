@@ -14,14 +14,14 @@ struct Write {
   std::chrono::milliseconds delay{0};
 };
 
-/// The error answers of the service, in its own shapes.
+/// The error answers of the service, in the shapes it sends today.
 enum class ApiError {
   InvalidKey,          // code "invalid_api_key", status 401
   AccountDeactivated,  // code "account_deactivated", status 401
-  InsufficientQuota,   // type "insufficient_quota", code null, status 429
-  RateLimitRequests,   // type "requests", code null, status 429
-  RateLimitTokens,     // type "tokens", code null, status 429
-  UnknownCode,         // code "rate_limit_exceeded" with type "tokens", status 429
+  InsufficientQuota,   // type and code "insufficient_quota", status 429
+  RateLimitRequests,   // type "requests", code "rate_limit_exceeded", status 429
+  RateLimitTokens,     // type "tokens", code "rate_limit_exceeded", status 429
+  UnknownCode,         // code "model_not_found", type "invalid_request_error", status 404
   UnknownType,         // type "server_error", code null, status 500
   MessageOnly,         // an error object holding only a message, status 500
   StatusFalse,         // {"status": false, "response": ...}, status 200
