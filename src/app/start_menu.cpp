@@ -21,6 +21,7 @@
 #include "console/visible.h"
 #include "doc/create_docqa.h"
 #include "file/file.h"
+#include "file/temporary_files.h"
 #include "fth/menu.h"
 #include "session/chat_loop.h"
 #include "session/journal_recovery.h"
@@ -147,6 +148,8 @@ const Mode& choose_mode() {
 void pre_settings() {
   Log::print_gradient(banner(), {{255, 15, 125}, {125, 40, 255}}, true);
   Log::print("\n\n", false);
+  // What a save cut short by a crash or a kill left behind; done before anything is saved.
+  file::remove_stale_temporaries();
 
   if (!load_configuration() || !create_folders() || !p_default_prompt()) return;
   ensure_api_key();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -18,5 +19,15 @@ namespace file::detail {
 void replace_file(const std::filesystem::path& full, const char* data, std::size_t size,
                   const std::filesystem::path& given,
                   std::optional<std::filesystem::perms> mode = std::nullopt);
+
+/// The name of a temporary file for `target`: ".<name>.tmp-<process id>-<number>" in its folder,
+/// the pattern that remove_stale_temporaries knows.
+std::filesystem::path temporary_name(const std::filesystem::path& target, std::uint64_t number);
+
+/// Registers the temporary file being written, so that SIGTERM or SIGHUP removes it before the
+/// program ends, until disarm_pending_temporary. One save at a time is registered: false (and
+/// nothing registered) while another is, or when the path is too long to keep.
+bool arm_pending_temporary(const std::filesystem::path& path) noexcept;
+void disarm_pending_temporary() noexcept;
 
 }  // namespace file::detail

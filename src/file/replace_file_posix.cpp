@@ -17,9 +17,8 @@ namespace {
 // applies the umask to `mode`, as for a plain create.
 int open_temporary(const std::filesystem::path& target, mode_t mode, std::filesystem::path& temporary) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string base = "." + target.filename().string() + ".tmp-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target.parent_path() / (base + std::to_string(random() % 1000000000));
+    temporary = temporary_name(target, random() % 1000000000);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -57,6 +56,8 @@ void replace_file(const std::filesystem::path& full, const char* data, std::size
   const mode_t wanted = mode ? static_cast<mode_t>(*mode) & 07777 : 0666;
   const int fd = open_temporary(target, wanted, temporary);
   if (fd < 0) throw file_error("File cannot be opened.", given);
+  // From here until the rename a signal that ends the program removes the file.
+  const bool armed = arm_pending_temporary(temporary);
 
   bool ok = true;
   if (mode)
@@ -68,10 +69,9 @@ void replace_file(const std::filesystem::path& full, const char* data, std::size
   // Linux frees the descriptor even when close fails, so close is never retried.
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    throw file_error("File cannot be written.", given);
-  }
+  if (!ok) ::unlink(temporary.c_str());
+  if (armed) disarm_pending_temporary();
+  if (!ok) throw file_error("File cannot be written.", given);
 
   // Makes the rename itself durable; a folder that cannot be opened or synced
   // leaves the new content in place all the same.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,13 @@ class ProgramFolderTest : public ::testing::Test {
 
   TempDir dir;
 };
+
+/// The names of the entries of a folder.
+inline std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
 
 /// Permission checks do not apply to root; a forked child that must meet them
 /// becomes an ordinary user first.

@@ -15,12 +15,6 @@ namespace {
 
 using Replace = test::ProgramFolderTest;
 
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 unsigned mode_of(const std::filesystem::path& p) {
   struct stat st {};
   ::stat(p.c_str(), &st);
@@ -50,7 +44,7 @@ TEST_F(Replace, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::plain_text(pty.output()),
             "chat.json: File cannot be written.\nchat.json: File cannot be written.\n");
   EXPECT_EQ(content_of("chat.json"), "old content");
-  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"chat.json"});
+  EXPECT_EQ(test::names_in(dir.path()), std::set<std::string>{"chat.json"});
 }
 
 TEST_F(Replace, AReadOnlyFolderRefusesAndKeepsTheOldFile) {
@@ -68,7 +62,7 @@ TEST_F(Replace, AReadOnlyFolderRefusesAndKeepsTheOldFile) {
   EXPECT_EQ(pty.output(), "File cannot be opened.\r\n");
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0700));
   EXPECT_EQ(content_of("config.json"), "{}");
-  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"config.json"});
+  EXPECT_EQ(test::names_in(dir.path()), std::set<std::string>{"config.json"});
 }
 
 TEST_F(Replace, PermissionsAreThoseOfAPlainCreateOrOfTheOldFile) {
@@ -113,7 +107,7 @@ TEST_F(Replace, ALinkKeepsPointingAtTheUpdatedFile) {
   file::write_text("new", "link.txt");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
   EXPECT_EQ(content_of("real/target.txt"), "new");
-  EXPECT_EQ(names_in(dir / "real"), std::set<std::string>{"target.txt"});
+  EXPECT_EQ(test::names_in(dir / "real"), std::set<std::string>{"target.txt"});
 }
 
 TEST_F(Replace, APipeIsWrittenInPlace) {
