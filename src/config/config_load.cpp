@@ -10,6 +10,7 @@
 #include "config/api_keys.h"
 #include "config/config.h"
 #include "file/file.h"
+#include "file/owner_only.h"
 #include "json/parse_json.h"
 
 namespace config {
@@ -166,6 +167,9 @@ void Config::load(const LogCallback& log) {
     save();
     return;
   }
+  // The file holds the API keys; one that others could read is narrowed at once.
+  if (!file::narrow_to_owner(file_path))
+    send({2, "Config file is readable by others and its permissions cannot be changed.", file_path});
   const json root = util::parse_json(file::read_text(file_path));
 
   Loader loader(root, log);

@@ -1,4 +1,6 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -266,6 +268,36 @@ TEST_F(ConfigLoad, RewriteNarrowsWiderPermissions) {
   load();
   EXPECT_EQ(mode(), kOwnerOnly);
   EXPECT_NE(read().find("\"sk-secret\""), std::string::npos);
+}
+
+// A file that is loaded without being rewritten is narrowed all the same.
+TEST_F(ConfigLoad, LoadingNarrowsWiderPermissions) {
+  write(test::kDefaultConfig);
+  std::filesystem::permissions(path(), std::filesystem::perms(0644));
+  EXPECT_EQ(load(), silent());
+  EXPECT_EQ(mode(), kOwnerOnly);
+  EXPECT_EQ(read(), test::kDefaultConfig);
+}
+
+// Only the owner may change the permissions: another user that can read the
+// file is told, and the loading goes on.
+TEST_F(ConfigLoad, PermissionsThatCannotBeNarrowedAreReported) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file owned by another user";
+  write(test::kDefaultConfig);
+  std::filesystem::permissions(path(), std::filesystem::perms(0644));
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms(0755));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const std::vector<std::string> expected = {
+        at("0 Loading config file..."),
+        at("2 Config file is readable by others and its permissions cannot be changed."), "0 Config loaded."};
+    ::_exit(load() == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(mode(), std::filesystem::perms(0644));
 }
 
 TEST_F(ConfigLoad, FirstStartWriteFailurePassesThrough) {
