@@ -8,4 +8,5 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/request_body.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_parser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/url.cpp
 )

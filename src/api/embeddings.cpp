@@ -8,6 +8,7 @@
 #include "api/check_error.h"
 #include "api/max_tokens_exceeded.h"
 #include "api/models.h"
+#include "api/url.h"
 #include "console/excerpt.h"
 #include "curl/one_shot.h"
 #include "curl/request_failed.h"
@@ -17,7 +18,6 @@ namespace emb {
 
 namespace {
 
-constexpr const char* kModel = "text-embedding-ada-002";
 constexpr std::int32_t kTimeout = 10;
 
 curl::RequestOptions answer_options(std::size_t inputs) {
@@ -31,22 +31,26 @@ curl::RequestOptions answer_options(std::size_t inputs) {
 std::vector<std::vector<float>> get_embeddings(const std::vector<std::string>& texts,
                                                const std::string& api_key, api::APIKeyStatus& status,
                                                const std::string& api_base_url,
-                                               const curl::ProgressCallback& progress_callback) {
+                                               const curl::ProgressCallback& progress_callback,
+                                               const std::string& model) {
   if (texts.empty()) throw std::invalid_argument("Texts cannot be empty.");
-  const std::uint32_t limit = api::get_max_tokens(kModel);
-  for (const std::string& text : texts) {
-    const std::size_t used = api::count_tokens(text, kModel);
-    if (used >= limit)
-      throw util::max_tokens_exceeded("Max tokens exceeded in text: " + std::to_string(used) +
-                                      " >= " + std::to_string(limit));
+  const api::ModelInfo info = api::model_info(model);
+  if (info.context > 0) {
+    const auto encoding = shared_encoding(info.encoding);
+    for (const std::string& text : texts) {
+      const std::size_t used = encoding->encode(text, {}, {"all"}).size();
+      if (used >= info.context)
+        throw util::max_tokens_exceeded("Max tokens exceeded in text: " + std::to_string(used) +
+                                        " >= " + std::to_string(info.context));
+    }
   }
 
   const std::vector<std::string> headers = {"Content-Type: application/json",
                                             "Authorization: Bearer " + api_key};
-  const nlohmann::json body = {{"input", texts}, {"model", kModel}};
+  const nlohmann::json body = {{"input", texts}, {"model", model}};
   std::string response;
   curl::post(
-      api_base_url + "/v1/embeddings",
+      api::endpoint_url(api_base_url, "/v1/embeddings"),
       [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
       body.dump(), headers, kTimeout, progress_callback, answer_options(texts.size()));
 

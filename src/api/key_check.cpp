@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/check_error.h"
+#include "api/url.h"
 #include "console/ask.h"
 #include "console/excerpt.h"
 #include "console/log.h"
@@ -21,17 +22,18 @@ constexpr std::int32_t kTimeout = 10;
 
 }  // namespace
 
-APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_url) {
+APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_url,
+                       const std::string& embedding_model) {
   Log::info("Checking API key...");
   if (api_key.empty()) return APIKeyStatus::EMPTY;
 
   const std::vector<std::string> headers = {"Content-Type: application/json",
                                             "Authorization: Bearer " + api_key};
-  const nlohmann::json body = {{"model", "text-embedding-ada-002"}, {"input", {"Test"}}};
+  const nlohmann::json body = {{"model", embedding_model}, {"input", {"Test"}}};
   std::string response;
   try {
     curl::post(
-        api_base_url + "/v1/embeddings",
+        endpoint_url(api_base_url, "/v1/embeddings"),
         [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
         body.dump(), headers, kTimeout);
   } catch (const std::exception& error) {
@@ -50,11 +52,11 @@ APIKeyStatus check_key(const std::string& api_key, const std::string& api_base_u
   return status;
 }
 
-std::string ask_for_key(const std::string& api_base_url) {
+std::string ask_for_key(const std::string& api_base_url, const std::string& embedding_model) {
   // The key is a secret: it is not shown while it is typed.
   return util::ask_hidden(
       "Please enter your OpenAI API key: ", [&](const std::string& key) -> util::Checked<std::string> {
-        switch (check_key(key, api_base_url)) {
+        switch (check_key(key, api_base_url, embedding_model)) {
           case APIKeyStatus::VALID:
             Log::info("API key is valid.");
             return key;

@@ -172,6 +172,8 @@ void StreamParser::parse_data(std::string_view raw) {
     if (choices != value.end() && choices->is_array()) {
       if (choices->empty() || !(*choices)[0].is_object()) return;
       const nlohmann::json& choice = (*choices)[0];
+      const auto reason = choice.find("finish_reason");
+      if (reason != choice.end() && reason->is_string()) finish_reason_ = reason->get<std::string>();
       std::string text;
       if (chat_) {
         const auto delta = choice.find("delta");

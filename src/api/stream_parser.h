@@ -40,6 +40,10 @@ class StreamParser {
   /// True once "[DONE]" was seen.
   bool done() const { return done_; }
 
+  /// The last "finish_reason" string of "choices"[0] seen so far ("stop",
+  /// "length", ...), empty while none was.
+  const std::string& finish_reason() const { return finish_reason_; }
+
  private:
   enum class Mode { Undecided, Events, Plain };
 
@@ -58,6 +62,7 @@ class StreamParser {
   std::string data_;
   bool has_data_ = false;
   std::string first_error_;
+  std::string finish_reason_;
 };
 
 }  // namespace api

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/embeddings.h"
 #include "api/models.h"
 #include "config/api_keys.h"
+#include "config/model_rows.h"
 #include "file/file.h"
 #include "records/completion.h"
 #include "records/exchange_history.h"
@@ -19,14 +21,19 @@ Config::~Config() = default;
 
 void Config::set_model(std::string model) {
   model_ = std::move(model);
-  chat_model_ = api::is_chat_model(model_);
+  chat_model_ = model_info().endpoint == api::Endpoint::chat;
 }
+
+api::ModelInfo Config::model_info() const { return api::model_info(model_, models ? *models : api::ModelRows{}); }
+
+std::string Config::embedding_model_name() const { return embedding_model.value_or(emb::default_model); }
 
 chat::Completion Config::to_completion() const {
   chat::Completion completion;
   completion.set_api_base_url(api_base_url);
   completion.set_api_key(api::get_key());
   completion.set_model(model_);
+  completion.set_model_info(model_info());
   completion.set_initial(initial_prompt);
   completion.set_chat_history(chat_history);
   completion.set_temperature(temperature);
@@ -59,7 +66,7 @@ void Config::save(const LogCallback& log) const {
   for (const auto& [token, bias] : logit_bias) biases[token] = static_cast<double>(bias);
 
   // Floats are written as the exact double value of the 32-bit number.
-  const nlohmann::json j = {
+  nlohmann::json j = {
       {"api_base_url", api_base_url},
       {"api_key", keys},
       {"model", model_},
@@ -76,6 +83,8 @@ void Config::save(const LogCallback& log) const {
       {"space_between_exchanges", space_between_exchanges},
       {"debug_reference", debug_reference},
   };
+  if (embedding_model) j["embedding_model"] = *embedding_model;
+  if (models) j["models"] = detail::model_rows_json(*models);
   // The file holds the API keys: only the owner may read it, from its creation on.
   file::write_text(j.dump(2), file_path,
                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

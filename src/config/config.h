@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "api/models.h"
 #include "console/log.h"
 
 namespace chat {
@@ -43,7 +45,8 @@ class Config {
   /// through, and the file is then left untouched.
   void load(const LogCallback& log);
 
-  /// Writes the fifteen keys and the API key list (owner read/write only).
+  /// Writes the fifteen keys, the optional keys that are set, and the API key
+  /// list (owner read/write only).
   /// An empty `log` sends nothing. Throws file::file_error.
   void save(const LogCallback& log = {}) const;
 
@@ -63,6 +66,12 @@ class Config {
 
   /// Sets the model name and recomputes the chat model flag.
   void set_model(std::string model);
+
+  /// The model's row: config.json's "models" first, then the built-in catalogue.
+  api::ModelInfo model_info() const;
+
+  /// The embeddings model of the key check, the chat's memory and document Q&A.
+  std::string embedding_model_name() const;
 
   std::filesystem::path file_path;
   std::vector<std::string> input_history;
@@ -94,6 +103,9 @@ class Config {
   bool search_response = true;
   bool space_between_exchanges = false;
   bool debug_reference = false;
+  /// The optional keys, absent unless config.json holds them.
+  std::optional<std::string> embedding_model;
+  std::optional<api::ModelRows> models;
 };
 
 /// The one configuration of the process, for "config.json".

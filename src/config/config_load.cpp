@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -9,6 +10,7 @@
 
 #include "config/api_keys.h"
 #include "config/config.h"
+#include "config/model_rows.h"
 #include "file/file.h"
 #include "file/owner_only.h"
 #include "json/parse_json.h"
@@ -126,6 +128,26 @@ class Loader {
     }
   }
 
+  // The optional keys: nothing is said when they are absent.
+  void read_optional_string(const char* key, std::optional<std::string>& target) {
+    const json* value = find(key);
+    if (!value) return;
+    if (value->is_string())
+      target = value->get<std::string>();
+    else
+      reject(std::string("Argument ") + key + " is not a string.");
+  }
+
+  void read_models(std::optional<api::ModelRows>& target) {
+    const json* value = find("models");
+    if (!value) return;
+    if (!value->is_object()) {
+      reject("Argument models is not an object.");
+      return;
+    }
+    target = detail::read_model_rows(*value, [this](const std::string& message) { reject(message); });
+  }
+
   void read_logit_bias(std::vector<std::pair<std::string, float>>& target) {
     const json* value = find("logit_bias");
     if (!value || !value->is_object()) {
@@ -189,6 +211,10 @@ void Config::load(const LogCallback& log) {
   loader.read_bool("search_response", search_response);
   loader.read_bool("space_between_exchanges", space_between_exchanges);
   loader.read_bool("debug_reference", debug_reference);
+  loader.read_optional_string("embedding_model", embedding_model);
+  loader.read_models(models);
+  // The model's row may come from "models", read after "model".
+  set_model(model_);
 
   if (!loader.failed()) {
     send({0, "Config loaded."});

@@ -5,4 +5,5 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config_dialogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_load.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_rows.cpp
 )

@@ -77,7 +77,8 @@ bool p_create_docQA() {
   std::vector<std::vector<float>> embeddings;
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
   try {
-    embeddings = doc::embed_chunks(chunks, api::get_key(), status, config.api_base_url, show_batches);
+    embeddings = doc::embed_chunks(chunks, api::get_key(), status, config.api_base_url, show_batches,
+                                   config.embedding_model_name());
     Log::print("");
   } catch (const std::exception& e) {
     if (*e.what() != '\0') Log::error("\nError when getting embeddings: " + Log::visible(e.what()));

@@ -30,6 +30,7 @@ using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
 /// 0 before the first request and after each answered one.
 std::vector<std::vector<float>> embed_chunks(const std::vector<std::string>& texts, const std::string& api_key,
                                              api::APIKeyStatus& status, const std::string& api_base_url,
-                                             const BatchProgress& progress = {});
+                                             const BatchProgress& progress = {},
+                                             const std::string& model = "text-embedding-ada-002");
 
 }  // namespace doc

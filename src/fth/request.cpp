@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "api/url.h"
 #include "config/api_keys.h"
 #include "config/config.h"
 #include "console/ask.h"
@@ -80,7 +81,7 @@ std::optional<std::string> send(const config::Config& config, const Request& req
   Log::info(std::string(texts.progress), texts.progress_line_end);
   std::string response;
   try {
-    perform(config.api_base_url + request.path, request, response);
+    perform(api::endpoint_url(config.api_base_url, request.path), request, response);
   } catch (const std::exception& e) {
     Log::error(std::string(texts.failure) + Log::visible(e.what()));
     return std::nullopt;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "records/model_info.h"
 #include "records/stream_callback.h"
 
 namespace chat {
@@ -41,8 +44,15 @@ class Completion {
   void build_initial();
 
   /// Sends the request for the newest `max_short_memory_length` exchanges and
-  /// streams the answer into the stream callback. Throws curl::request_failed.
-  void send() const;
+  /// streams the answer into the stream callback. Returns the answer's finish
+  /// reason (empty when the server gave none). Throws curl::request_failed.
+  std::string send() const;
+
+  /// The model's row as set (by Config::to_completion); unset, the sender looks it up.
+  const std::optional<api::ModelInfo>& model_info() const { return model_info_; }
+  /// Embeddings of older entries whose length differs from the newest input's,
+  /// which build_initial left out of the search.
+  std::size_t other_length_entries() const { return other_length_entries_; }
 
   const std::string& api_base_url() const { return api_base_url_; }
   const std::string& api_key() const { return api_key_; }
@@ -69,6 +79,7 @@ class Completion {
   void set_api_base_url(std::string url) { api_base_url_ = std::move(url); }
   void set_api_key(std::string key) { api_key_ = std::move(key); }
   void set_model(std::string model) { model_ = std::move(model); }
+  void set_model_info(api::ModelInfo info) { model_info_ = info; }
   /// Sets both `initial` and `full_initial`.
   void set_initial(const std::string& initial) {
     initial_ = initial;
@@ -95,6 +106,8 @@ class Completion {
   std::string api_base_url_ = default_api_base_url;
   std::string api_key_;
   std::string model_ = "gpt-3.5-turbo";
+  std::optional<api::ModelInfo> model_info_;
+  std::size_t other_length_entries_ = 0;
   std::string initial_;
   std::string full_initial_;
   std::shared_ptr<ExchangeHistory> chat_history_;

@@ -25,6 +25,7 @@
 #include "memory/print_conversation.h"
 #include "records/completion.h"
 #include "records/exchange_history.h"
+#include "session/answer_notes.h"
 #include "session/answer_text.h"
 #include "session/chat_journal.h"
 #include "session/commands.h"
@@ -77,7 +78,8 @@ bool append_embedded_input(const std::string& input, chat::ExchangeHistory& hist
   std::vector<std::vector<float>> vectors;
   try {
     const Term::Guard typing_ahead = quiet_terminal();
-    vectors = emb::get_embeddings(texts, api::get_key(), status, config.api_base_url, cancel_on_sigint);
+    vectors = emb::get_embeddings(texts, api::get_key(), status, config.api_base_url, cancel_on_sigint,
+                                  config.embedding_model_name());
   } catch (const std::exception& e) {
     if (*e.what() != '\0') Log::error("\nError when getting embeddings: " + Log::visible(e.what()));
     if (api::is_unusable(status)) p_remove_unusable_key();
@@ -92,8 +94,8 @@ bool append_embedded_input(const std::string& input, chat::ExchangeHistory& hist
 }
 
 // Sends the request with the references of the memory, streaming the answer
-// onto the screen and into `answer`.
-bool stream_answer(std::string& answer) {
+// onto the screen and into `answer`, its finish reason into `finish_reason`.
+bool stream_answer(std::string& answer, std::string& finish_reason) {
   const auto& config = config::global_config;
   answer.clear();
   sigint_flag.exchange(false);
@@ -103,11 +105,13 @@ bool stream_answer(std::string& answer) {
     completion.set_bot_prefix(bot_prefix);
     completion.build_initial();
     if (config.debug_reference) show_debug_block(completion.full_initial(), config.is_chat());
+    warn_other_length_entries(completion.other_length_entries(),
+                              config.chat_history->items.back()->input_embeddings().size(), config.is_chat());
     completion.set_stream_callback(collect_answer(answer));
     completion.set_progress_callback(cancel_on_sigint);
     {
       const Term::Guard typing_ahead = quiet_terminal();
-      completion.send();
+      finish_reason = completion.send();
     }
     Log::print("", false, true);
   } catch (const std::exception& e) {
@@ -125,6 +129,7 @@ bool report_error_answer(const std::string& answer) {
   if (value.is_discarded()) return false;
   api::APIKeyStatus status = api::APIKeyStatus::VALID;
   if (!api::check_error(value, status, true)) return false;
+  hint_unknown_model(value);
   if (api::is_unusable(status)) p_remove_unusable_key();
   p_wait_for_enter();
   return true;
@@ -165,12 +170,15 @@ void start_loop() {
     redraw();
 
     std::string answer;
-    if (!stream_answer(answer) || report_error_answer(answer)) {
+    std::string finish_reason;
+    const bool answered = stream_answer(answer, finish_reason) && !report_error_answer(answer);
+    std::string stored = answered ? stored_answer(std::move(answer), config.is_chat()) : std::string();
+    if (!answered || !keep_answer(stored, finish_reason)) {
       // The exchange added for this input goes again, answered or not.
       history->items.pop_back();
       continue;
     }
-    history->items.back()->set_response(stored_answer(std::move(answer), config.is_chat()));
+    history->items.back()->set_response(std::move(stored));
   }
 }
 

@@ -10,6 +10,7 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/token_counter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/token_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/answer_notes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_callback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debug_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chat_journal.cpp

@@ -18,6 +18,7 @@
 #include "api/models.h"
 #include "api/request_body.h"
 #include "api/stream_parser.h"
+#include "api/url.h"
 #include "app/globals.h"
 #include "app/sigint_handler.h"
 #include "config/api_keys.h"
@@ -113,8 +114,9 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
 
   const std::string prompt = translation_prompt(language, instructions);
   const std::string model = config.get_model();
-  const bool chat = api::is_chat_model(model);
-  const std::string url = config.api_base_url + (chat ? "/v1/chat/completions" : "/v1/completions");
+  const api::ModelInfo info = config.model_info();
+  const bool chat = info.endpoint == api::Endpoint::chat;
+  const std::string url = api::endpoint_url(config.api_base_url, chat ? "/v1/chat/completions" : "/v1/completions");
   std::vector<std::string> headers = request_headers();
   // The proxy answer is the same for every request of the call.
   const std::string proxy = curl::find_proxy();
@@ -132,10 +134,10 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
     if (!bodies[index]) {
       chat::Messages conversation;
       conversation.append(chunks[index], chat::role::user);
-      const nlohmann::json body = api::make_request_body(prompt, conversation, model, chat, 0.0f,
+      const nlohmann::json body = api::make_request_body(prompt, conversation, model, info, 0.0f,
                                                          unlimited_answer, 1.0f, 0.0f, 0.0f, {}, user_prefix,
                                                          bot_prefix);
-      bodies[index] = Body{body.dump(), api::streamed_answer_limit(body["max_tokens"].get<std::uint32_t>())};
+      bodies[index] = Body{body.dump(), api::streamed_answer_limit(api::answer_budget(body))};
     }
     return *bodies[index];
   };

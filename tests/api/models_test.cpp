@@ -56,9 +56,11 @@ TEST(Models, LimitsEncodingsAndChatFlagByPrefix) {
       {"text-similarity-curie-001", 2045, R50K_BASE, false},       //
       {"text-search-ada-doc-001", 2045, R50K_BASE, false},         //
       {"code-search-babbage-code-001", 2045, R50K_BASE, false},    //
-      {"", std::nullopt, std::nullopt, false},                     //
-      {"GPT-4", std::nullopt, std::nullopt, false},                // prefixes are case-sensitive
-      {"whisper-1", std::nullopt, std::nullopt, false},            //
+      // Names that no row knows go to the chat endpoint, counted with
+      // o200k_base, with no limit of their own.
+      {"", std::nullopt, O200K_BASE, true},           //
+      {"GPT-4", std::nullopt, O200K_BASE, true},      // prefixes are case-sensitive
+      {"llama3.1:8b", std::nullopt, O200K_BASE, true},  //
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.model);
@@ -77,6 +79,79 @@ TEST(Models, LimitsEncodingsAndChatFlagByPrefix) {
   }
 }
 
+TEST(Models, TodaysFamiliesTakeThePublishedFigures) {
+  using api::Endpoint;
+  struct Row {
+    std::string model;
+    std::uint32_t context;
+    std::uint32_t max_output;
+    EncodingKind encoding;
+    Endpoint endpoint;
+    bool reasoning;
+  };
+  const Row rows[] = {
+      {"gpt-4o", 128000, 16384, O200K_BASE, Endpoint::chat, false},                // before "gpt-4"
+      {"gpt-4o-2024-08-06", 128000, 16384, O200K_BASE, Endpoint::chat, false},     //
+      {"gpt-4o-2024-05-13", 128000, 4096, O200K_BASE, Endpoint::chat, false},      // the first snapshot answers less
+      {"gpt-4o-mini", 128000, 16384, O200K_BASE, Endpoint::chat, false},           //
+      {"chatgpt-4o-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},     //
+      {"gpt-4-turbo", 128000, 4096, CL100K_BASE, Endpoint::chat, false},           //
+      {"gpt-4-turbo-preview", 128000, 4096, CL100K_BASE, Endpoint::chat, false},   //
+      {"gpt-4-1106-preview", 128000, 4096, CL100K_BASE, Endpoint::chat, false},    //
+      {"gpt-4.1", 1047576, 32768, O200K_BASE, Endpoint::chat, false},              //
+      {"gpt-4.1-nano-2025-04-14", 1047576, 32768, O200K_BASE, Endpoint::chat, false},
+      {"gpt-4.5-preview", 128000, 16384, O200K_BASE, Endpoint::chat, false},       //
+      {"o1", 200000, 100000, O200K_BASE, Endpoint::chat, true},                    //
+      {"o1-mini", 128000, 65536, O200K_BASE, Endpoint::chat, true},                //
+      {"o3", 200000, 100000, O200K_BASE, Endpoint::chat, true},                    //
+      {"o3-mini-2025-01-31", 200000, 100000, O200K_BASE, Endpoint::chat, true},    //
+      {"o4-mini", 200000, 100000, O200K_BASE, Endpoint::chat, true},               //
+      {"gpt-5", 400000, 128000, O200K_BASE, Endpoint::chat, true},                 //
+      {"gpt-5-mini", 400000, 128000, O200K_BASE, Endpoint::chat, true},            //
+      {"gpt-5.2", 400000, 128000, O200K_BASE, Endpoint::chat, true},               // later point releases
+      {"gpt-5.4-2026-03-05", 1050000, 128000, O200K_BASE, Endpoint::chat, true},   //
+      {"gpt-5.4-mini", 400000, 128000, O200K_BASE, Endpoint::chat, true},          //
+      {"gpt-5-chat-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},     // no reasoning
+      {"gpt-5.3-chat-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},   //
+      {"gpt-3.5-turbo-instruct", 4096, 4096, CL100K_BASE, Endpoint::completions, false},
+      {"babbage-002", 16384, 16384, CL100K_BASE, Endpoint::completions, false},    // before "babbage"
+      {"davinci-002", 16384, 16384, CL100K_BASE, Endpoint::completions, false},    //
+      {"text-embedding-3-small", 8190, 0, CL100K_BASE, Endpoint::completions, false},
+      {"text-embedding-3-large", 8190, 0, CL100K_BASE, Endpoint::completions, false},
+      // A fine-tuned model takes its base model's row.
+      {"ft:gpt-4o-mini-2024-07-18:acme::9abc", 128000, 16384, O200K_BASE, Endpoint::chat, false},
+      {"ft:o4-mini-2025-04-16:acme:support:7xyz", 200000, 100000, O200K_BASE, Endpoint::chat, true},
+      {"ft:gpt-3.5-turbo-0125:acme::1", 4095, 0, CL100K_BASE, Endpoint::chat, false},
+      {"ft:davinci-002:acme::2", 16384, 16384, CL100K_BASE, Endpoint::completions, false},
+      // The old rows are as they were.
+      {"gpt-4-0613", 8191, 0, CL100K_BASE, Endpoint::chat, false},                 //
+      {"gpt-3.5-turbo", 4095, 0, CL100K_BASE, Endpoint::chat, false},              //
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.model);
+    const api::ModelInfo info = api::model_info(row.model);
+    EXPECT_EQ(info.context, row.context);
+    EXPECT_EQ(info.max_output, row.max_output);
+    EXPECT_EQ(info.encoding, row.encoding);
+    EXPECT_EQ(info.endpoint, row.endpoint);
+    EXPECT_EQ(info.reasoning, row.reasoning);
+    EXPECT_FALSE(info.refused);
+    EXPECT_EQ(api::get_max_tokens(row.model), row.context);
+    EXPECT_EQ(api::is_chat_model(row.model), row.endpoint == Endpoint::chat);
+  }
+}
+
+TEST(Models, OwnRowsComeFirstAndTheLongestPrefixWins) {
+  const api::ModelInfo local{.context = 8192, .encoding = CL100K_BASE};
+  const api::ModelInfo small{.context = 2048, .endpoint = api::Endpoint::completions};
+  const api::ModelRows custom = {{"llama", local}, {"llama-tiny", small}, {"gpt-4o", small}};
+  EXPECT_EQ(api::model_info("llama3", custom).context, 8192u);
+  EXPECT_EQ(api::model_info("llama-tiny-1b", custom).context, 2048u);
+  EXPECT_EQ(api::model_info("gpt-4o-mini", custom).endpoint, api::Endpoint::completions);
+  EXPECT_EQ(api::model_info("gpt-4", custom).context, 8191u);
+  EXPECT_EQ(api::model_info("mistral", custom).context, 0u);
+}
+
 // 7 tokens in cl100k_base, p50k_base and r50k_base alike.
 const std::string kSevenTokens = "hello world, this is a test";
 
@@ -89,7 +164,6 @@ TEST(CountTokens, CountsInTheModelsEncoding) {
   EXPECT_EQ(api::count_tokens("naïve café", "text-curie-001"), 3u);
   EXPECT_EQ(error_of([] { api::count_tokens("a <|endoftext|>", "gpt-4"); }),
             "Disallowed special token found: <|endoftext|>");
-  EXPECT_EQ(error_of([] { api::count_tokens("text", "whisper-1"); }), "Invalid model name: whisper-1");
 }
 
 TEST(CountMessageTokens, AddsFramingPerMessageAndName) {
@@ -142,8 +216,6 @@ TEST(CountMessageTokens, RejectsMalformedMessages) {
     SCOPED_TRACE(messages.dump());
     EXPECT_EQ(error_of([&] { api::count_message_tokens(messages, "gpt-4"); }), message);
   }
-  EXPECT_EQ(error_of([] { api::count_message_tokens(nlohmann::json::array(), "whisper-1"); }),
-            "Invalid model name: whisper-1");
 }
 
 }  // namespace

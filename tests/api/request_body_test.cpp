@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -146,6 +147,92 @@ TEST(RequestBody, UnknownModelIsRefused) {
     FAIL() << "no failure";
   } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), "Invalid model name: gpt-3");
+  }
+}
+
+// The body for a model that an own row or the catalogue describes.
+nlohmann::json body_with(const api::ModelInfo& info, std::int32_t max_tokens = 500,
+                         const std::vector<std::pair<std::string, float>>& logit_bias = {},
+                         const std::string& initial = "Be kind.") {
+  return api::make_request_body(initial, user_says("Hi"), "some-model", info, 0.7f, max_tokens, 0.5f, 0.25f,
+                                0.6f, logit_bias, "Me", "You");
+}
+
+TEST(RequestBody, ReasoningModelsGetACompletionBudgetAndNoSamplingSettings) {
+  const api::ModelInfo reasoning{.context = 200000, .max_output = 100000, .encoding = CL100K_BASE, .reasoning = true};
+  const nlohmann::json body = body_with(reasoning, 500, {{" hello", 5.0f}});
+  EXPECT_EQ(body.dump(),
+            "{\"max_completion_tokens\":25500,\"messages\":[{\"content\":\"Be kind.\",\"role\":\"system\"},"
+            "{\"content\":\"Hi\",\"role\":\"user\"}],\"model\":\"some-model\",\"stream\":true}");
+
+  struct Case {
+    const char* name;
+    api::ModelInfo info;
+    std::int32_t max_tokens;
+    std::optional<std::uint32_t> budget;
+  };
+  const Case cases[] = {
+      {"the allowance on top of max_tokens", reasoning, 4000, 29000},
+      {"the largest answer caps it", {.context = 200000, .max_output = 20000, .encoding = CL100K_BASE, .reasoning = true}, 500, 20000},
+      // "Be kind." and "Hi" in two messages count 3 + (3 + 5) + (1 + 5) = 17 tokens.
+      {"so does the rest of the context", {.context = 1017, .max_output = 100000, .encoding = CL100K_BASE, .reasoning = true}, 500, 1000},
+      {"no cap: the rest of the context", {.context = 1017, .encoding = CL100K_BASE, .reasoning = true}, -1, 1000},
+      {"nothing bounds it", {.encoding = CL100K_BASE, .reasoning = true}, -1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json got = body_with(c.info, c.max_tokens);
+    EXPECT_FALSE(got.contains("max_tokens"));
+    if (c.budget)
+      EXPECT_EQ(got["max_completion_tokens"], *c.budget);
+    else
+      EXPECT_FALSE(got.contains("max_completion_tokens"));
+  }
+}
+
+TEST(RequestBody, TodaysModelsKeepTheOldShapeWithinTheirLargestAnswer) {
+  struct Case {
+    const char* name;
+    api::ModelInfo info;
+    std::int32_t max_tokens;
+    std::optional<std::uint32_t> budget;
+  };
+  const Case cases[] = {
+      {"max_tokens below the largest answer", {.context = 128000, .max_output = 16384, .encoding = CL100K_BASE}, 500, 500},
+      {"the largest answer caps it", {.context = 128000, .max_output = 100, .encoding = CL100K_BASE}, 500, 100},
+      {"no cap: the largest answer", {.context = 128000, .max_output = 16384, .encoding = CL100K_BASE}, -1, 16384},
+      {"no local limit: max_tokens as it is", {.encoding = CL100K_BASE}, 500, 500},
+      {"nothing bounds it", {.encoding = CL100K_BASE}, -1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json got = body_with(c.info, c.max_tokens, {{" hello", 5.0f}});
+    EXPECT_FALSE(got.contains("max_completion_tokens"));
+    if (c.budget)
+      EXPECT_EQ(got["max_tokens"], *c.budget);
+    else
+      EXPECT_FALSE(got.contains("max_tokens"));
+    EXPECT_EQ(got["temperature"], 0.699999988079071);
+    EXPECT_TRUE(got.contains("logit_bias"));
+  }
+}
+
+// A name the catalogue does not know is sent whatever its length: the server decides.
+TEST(RequestBody, UnlistedModelsAreNotCountedAgainstALimit) {
+  const nlohmann::json body = body_with(api::model_info("llama3.1:8b"), 500, {}, hellos(300000));
+  EXPECT_EQ(body["max_tokens"], 500);
+  EXPECT_EQ(body["messages"].size(), 2u);
+}
+
+TEST(RequestBody, CompletionModelsOfTodayGoToThePromptShape) {
+  for (const char* model : {"gpt-3.5-turbo-instruct", "davinci-002", "babbage-002"}) {
+    SCOPED_TRACE(model);
+    const nlohmann::json body =
+        api::make_request_body("Be kind.", user_says("Hi"), model, api::model_info(model), 1.0f, 500, 1.0f, 0.0f,
+                               0.6f, {}, "Me", "You");
+    EXPECT_TRUE(body.contains("prompt"));
+    EXPECT_FALSE(body.contains("messages"));
+    EXPECT_EQ(body["max_tokens"], 500);
   }
 }
 

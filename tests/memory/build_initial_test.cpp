@@ -1,3 +1,4 @@
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -127,11 +128,28 @@ TEST_F(BuildInitial, EmptyHistoryFailsBeforeBuilding) {
   }
 }
 
-TEST_F(BuildInitial, SearchErrorLeavesTheFullInitialPromptAlone) {
-  history_->items.front() = exchange("other model", {1, 0, 0}, kT0, "x");
+// Embeddings of another length come from another embeddings model: they are
+// never compared, and counted so that the chat can say why.
+TEST_F(BuildInitial, LeavesOutAndCountsEntriesOfAnotherEmbeddingLength) {
+  history_->items.insert(history_->items.begin(), exchange("other model", {0, 1, 0}, kT0 - 60'000, "x"));
+  const auto alike = *std::next(history_->items.begin());
+  alike->set_response_embeddings({0, 1, 0});  // "alike" stays, without its response vector
   chat::Completion c = completion();
-  EXPECT_THROW(c.build_initial(), std::invalid_argument);
-  EXPECT_EQ(c.full_initial(), "Be kind.\n");
+  c.set_search_response(true);
+  test::expect_prompt_with_time([&] { return built(c); }, "Be kind.\n",
+                                "\nChat exchanges for reference:\n\"\"\"\n"
+                                "UTC+0 2023-11-14 22:13:20\nU: alike\nB: its answer"
+                                "\n\"\"\"\n");
+  EXPECT_EQ(c.other_length_entries(), 2u);
+  EXPECT_EQ(alike->response_embeddings(), (std::vector<float>{0, 1, 0}));  // the history is left alone
+
+  auto documents = std::make_shared<std::vector<std::shared_ptr<doc::Document>>>();
+  documents->push_back(std::make_shared<doc::Document>("old model", std::vector<float>{0, 1, 0}));
+  documents->push_back(std::make_shared<doc::Document>("near", std::vector<float>{0, 3}));
+  c.set_documents(documents);
+  test::expect_prompt_with_time([&] { return built(c); }, "Be kind.\n",
+                                "\nDocuments for reference:\n\"\"\"\nDocument snippet 1: \"near\"\n\"\"\"\n");
+  EXPECT_EQ(c.other_length_entries(), 1u);
 }
 
 }  // namespace
