@@ -79,9 +79,11 @@ TEST_F(ChatLoopErrors, AFailedRequestOrAnErrorAnswerRemovesItsExchange) {
        {},
        test::Reply::error(test::ApiError::StatusFalse),
        " \nAPI returned error: The service is not available in your region.\n"},
-      // Not a chat model, so no blank after the colon.
+      // A model that the catalogue does not know goes to the server, which
+      // does not know it either; the error points to the model command.
       {"unknown model", [](config::Config& c) { c.set_model("mystery-model"); }, std::nullopt,
-       "\nError when calling API: Invalid model name: mystery-model\n"},
+       " \nAPI returned error: The model `mystery-model` does not exist or you do not have access to it.\n"
+       "Type /model to choose one of the models that the server has.\n"},
       {"broken event",
        {},
        test::Reply::raw_stream({"data: {\"choices\": [\n\n", test::kDoneEvent}),

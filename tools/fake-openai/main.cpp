@@ -27,6 +27,9 @@ constexpr const char* kUsage =
     "  --key KEY         accept only this key (repeat for several; default: any key)\n"
     "  --rate-limited KEY   answer every request with KEY by the service's rate-limit error\n"
     "  --out-of-quota KEY   answer every request with KEY by the service's used-up-quota error\n"
+    "  --no-key          also answer requests that carry no key, as local servers do\n"
+    "  --model NAME      serve only this model (repeat for several; default: OpenAI's models)\n"
+    "  --embedding-length N  embeddings of N numbers (default 1536)\n"
     "  --threads N       serve at most N connections at once (default 600)\n"
     "  --quiet           do not print a line per request\n"
     "  --write-config FILE  write a complete config.json at FILE that points\n"
@@ -40,6 +43,9 @@ struct Settings {
   int event_delay = 40;
   std::vector<std::string> keys;
   std::vector<std::pair<std::string, test::ApiError>> key_errors;
+  bool no_key = false;
+  std::vector<std::string> models;
+  int embedding_length = 1536;
   int threads = 600;
   bool quiet = false;
   std::string config_file;
@@ -67,6 +73,13 @@ bool parse(int argc, char** argv, Settings& settings) {
       std::exit(0);
     } else if (option == "--echo") {
       settings.echo = true;
+    } else if (option == "--no-key") {
+      settings.no_key = true;
+    } else if (option == "--model" && has_value) {
+      settings.models.push_back(argv[++i]);
+    } else if (option == "--embedding-length" && has_value) {
+      if (!to_int(argv[++i], 1, settings.embedding_length))
+        return std::cerr << "Invalid embedding length: " << argv[i] << "\n", false;
     } else if (option == "--quiet") {
       settings.quiet = true;
     } else if (option == "--port" && has_value) {
@@ -144,6 +157,13 @@ int main(int argc, char** argv) {
       server.set_answer(settings.answer);
     if (!settings.keys.empty()) server.set_valid_keys(settings.keys);
     for (const auto& [key, error] : settings.key_errors) server.set_key_error(key, error);
+    server.set_key_required(!settings.no_key);
+    if (!settings.models.empty()) {
+      std::vector<test::ServedModel> models;
+      for (const std::string& name : settings.models) models.push_back(test::chat_model(name, "local"));
+      server.set_models(std::move(models));
+    }
+    server.embeddings().set_length(static_cast<std::size_t>(settings.embedding_length));
     if (!settings.quiet)
       server.set_observer([](const test::RecordedRequest& request) {
         std::cout << request.method << " " << request.path << std::endl;

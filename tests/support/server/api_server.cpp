@@ -81,6 +81,21 @@ Reply not_found(const RecordedRequest& request) {
   return Reply::json(body.dump(4) + "\n", 404);
 }
 
+// The service's answer to a request without "Authorization: Bearer <key>".
+Reply missing_key() {
+  const nlohmann::json body = {
+      {"error",
+       {{"message",
+         "You didn't provide an API key. You need to provide your API key in an Authorization header using "
+         "Bearer auth (i.e. Authorization: Bearer YOUR_KEY), or as the password field (with blank username) if "
+         "you're accessing the API from your browser and are prompted for a username. You can obtain an API key "
+         "from https://platform.openai.com/account/api-keys."},
+        {"type", "invalid_request_error"},
+        {"param", nullptr},
+        {"code", nullptr}}}};
+  return Reply::json(body.dump(4) + "\n", 401);
+}
+
 }  // namespace
 
 ApiServer::ApiServer() : ApiServer(Options{}) {}
@@ -189,6 +204,16 @@ void ApiServer::set_valid_keys(std::vector<std::string> keys) {
   valid_keys_ = std::move(keys);
 }
 
+void ApiServer::set_models(std::vector<ServedModel> models) {
+  std::lock_guard lock(mutex_);
+  models_ = std::move(models);
+}
+
+void ApiServer::set_key_required(bool required) {
+  std::lock_guard lock(mutex_);
+  key_required_ = required;
+}
+
 void ApiServer::set_key_error(const std::string& key, ApiError error) {
   std::lock_guard lock(mutex_);
   key_errors_[key] = error;
@@ -265,8 +290,19 @@ Reply ApiServer::answer(const RecordedRequest& request) {
     if (!handler && !valid_keys_.empty() &&
         std::find(valid_keys_.begin(), valid_keys_.end(), key) == valid_keys_.end())
       return Reply::error(ApiError::InvalidKey);
+    if (!handler && key_required_ && key.empty()) return missing_key();
   }
   if (handler) return handler(request);
+
+  std::vector<ServedModel> models;
+  {
+    std::lock_guard lock(mutex_);
+    models = models_;
+  }
+  for (const std::string& name : resources_.models()) models.push_back(chat_model(name, "user-fake"));
+  if (std::optional<Reply> refused = refusal(request, models)) return std::move(*refused);
+  if (request.method == "GET" && request.path == "/v1/models")
+    return Reply::json(nlohmann::json({{"object", "list"}, {"data", model_list(models)}}).dump(2) + "\n");
 
   if (request.method == "POST" && request.path == "/v1/embeddings") return embeddings_answer(request);
   if (request.method == "POST" && request.path == "/v1/chat/completions") return stream_answer(request, true);
@@ -284,7 +320,12 @@ Reply ApiServer::stream_answer(const RecordedRequest& request, bool chat) {
     delay = event_delay_;
   }
   const std::string text = answer ? answer(request) : kDefaultAnswer;
-  return std::move(Reply::stream(words_of(text), chat).paced(delay));
+  const PlannedAnswer plan = plan_answer(request, words_of(text));
+  std::vector<std::string> writes;
+  for (const std::string& word : plan.words) writes.push_back(chat ? chat_event(word) : completion_event(word));
+  writes.push_back(finish_event(plan.finish_reason, chat));
+  writes.push_back(kDoneEvent);
+  return std::move(Reply::raw_stream(std::move(writes)).paced(delay));
 }
 
 Reply ApiServer::embeddings_answer(const RecordedRequest& request) {

@@ -16,6 +16,7 @@
 #include "server/recorded_request.h"
 #include "server/reply.h"
 #include "server/resources.h"
+#include "server/served_models.h"
 
 namespace httplib {
 class Server;
@@ -35,7 +36,9 @@ namespace test {
 ///   POST   /v1/fine-tunes, GET /v1/fine-tunes, GET /v1/fine-tunes/{id},
 ///   POST   /v1/fine-tunes/{id}/cancel
 ///   GET    /v1/models, DELETE /v1/models/{name}
-/// and records every request. A scripted reply for a path takes precedence
+/// and records every request. Like today's service it refuses a model it does
+/// not serve and the settings a reasoning model does not take (see
+/// served_models.h), and answers within the request's token budget. A scripted reply for a path takes precedence
 /// over everything else, then a handler set for the path, then the key
 /// checks, then the built-in behaviour. Creating one removes the proxy
 /// variables from the environment, so that requests to it stay on loopback.
@@ -85,6 +88,12 @@ class ApiServer {
   /// Requests with this key get this error answer on every path.
   void set_key_error(const std::string& key, ApiError error);
 
+  /// The models served and listed (openai_models() unless set), besides the
+  /// fine-tuned ones of resources().
+  void set_models(std::vector<ServedModel> models);
+  /// When set, a request without a key gets the service's missing-key error.
+  void set_key_required(bool required);
+
   EmbeddingTable& embeddings() { return embeddings_; }
   Resources& resources() { return resources_; }
 
@@ -125,6 +134,8 @@ class ApiServer {
   std::chrono::milliseconds event_delay_{0};
   std::vector<std::string> valid_keys_;
   std::map<std::string, ApiError> key_errors_;
+  std::vector<ServedModel> models_ = openai_models();
+  bool key_required_ = false;
 
   EmbeddingTable embeddings_;
   Resources resources_;

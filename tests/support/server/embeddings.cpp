@@ -34,9 +34,9 @@ std::vector<double> widen(const std::vector<float>& v) { return {v.begin(), v.en
 
 }  // namespace
 
-std::vector<float> base_embedding(const std::string& text) {
+std::vector<float> base_embedding(const std::string& text, std::size_t length) {
   std::uint64_t state = fnv1a(text);
-  std::vector<double> v(kEmbeddingSize);
+  std::vector<double> v(length);
   for (double& x : v) x = static_cast<double>(splitmix(state) >> 11) / 9007199254740992.0 * 2.0 - 1.0;
   const std::vector<double> u = unit(std::move(v));
   return {u.begin(), u.end()};
@@ -54,12 +54,19 @@ double cosine(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 std::vector<float> EmbeddingTable::embedding_for(const std::string& text) const {
+  std::size_t length;
   {
     std::lock_guard lock(mutex_);
     const auto found = overrides_.find(text);
     if (found != overrides_.end()) return found->second;
+    length = length_;
   }
-  return base_embedding(text);
+  return base_embedding(text, length);
+}
+
+void EmbeddingTable::set_length(std::size_t length) {
+  std::lock_guard lock(mutex_);
+  length_ = length;
 }
 
 void EmbeddingTable::set(const std::string& text, std::vector<float> vector) {
@@ -71,7 +78,7 @@ void EmbeddingTable::set_similarity(const std::string& text, const std::string& 
                                     double similarity) {
   if (similarity < -1 || similarity > 1) throw std::invalid_argument("A cosine lies between -1 and 1.");
   const std::vector<double> u = unit(widen(embedding_for(reference)));
-  std::vector<double> w = widen(base_embedding(text));
+  std::vector<double> w = widen(base_embedding(text, u.size()));
   double along = 0;
   for (std::size_t i = 0; i < u.size(); ++i) along += w[i] * u[i];
   for (std::size_t i = 0; i < u.size(); ++i) w[i] -= along * u[i];

@@ -10,6 +10,7 @@ if(NOT TARGET corvala_api_server)
     ${CMAKE_CURRENT_LIST_DIR}/recorded_request.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reply.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/served_models.cpp
   )
   target_include_directories(corvala_api_server PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(corvala_api_server PUBLIC PkgConfig::HTTPLIB nlohmann_json::nlohmann_json Threads::Threads)
