@@ -29,6 +29,7 @@ CommandResult reset_history(const CommandContext& context);
 CommandResult show_thanks(const CommandContext& context);
 CommandResult count_tokens(const CommandContext& context);
 CommandResult dump_chat(const CommandContext& context);
+CommandResult choose_model(const CommandContext& context);
 
 /// The dump's answer to "how many exchanges": empty gives `default_count`;
 /// otherwise the leading decimal number as std::stoi reads it, refused when it

@@ -21,13 +21,14 @@ struct CommandEntry {
   Handler handler;
 };
 
-constexpr std::array<CommandEntry, 6> command_table{{
+constexpr std::array<CommandEntry, 7> command_table{{
     {"/stop", Command::STOP, detail::stop_chat},
     {"/undo", Command::UNDO, detail::undo_exchange},
     {"/reset", Command::RESET, detail::reset_history},
     {"/uwu", Command::UWU, detail::show_thanks},
     {"/tc", Command::TC, detail::count_tokens},
     {"/dump", Command::DUMP, detail::dump_chat},
+    {"/model", Command::MODEL, detail::choose_model},
 }};
 
 const CommandEntry* find_command(const std::string& input) {

@@ -19,6 +19,7 @@ enum class Command : int {
   UWU = 4,    // "/uwu"
   TC = 5,     // "/tc"
   DUMP = 6,   // "/dump"
+  MODEL = 7,  // "/model"
 };
 
 /// What the chat loop does after p_handle_command.

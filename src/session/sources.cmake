@@ -7,6 +7,7 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stop_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dump_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/token_counter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/token_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_text.cpp
