@@ -12,6 +12,7 @@
 
 #include "config_fixture.h"
 #include "file/file.h"
+#include "records/completion.h"
 
 namespace {
 
@@ -206,6 +207,93 @@ TEST_F(ConfigLoad, StoresEveryAcceptedValue) {
   "temperature": 0.699999988079071,
   "top_p": 0.25
 })");
+}
+
+TEST_F(ConfigLoad, OptionalKeysAreReadWhenPresentAndKeptWhenTheFileIsRewritten) {
+  // A rejected max_tokens makes the loader rewrite the file.
+  json file = json::parse(test::kDefaultConfig);
+  file["max_tokens"] = 0;
+  file["model"] = "llama3.1:8b";
+  file["embedding_model"] = "nomic-embed-text";
+  file["models"] = {{"llama", {{"context", 8192}, {"encoding", "cl100k_base"}}},
+                    {"qwq", {{"reasoning", true}, {"max_output", 32768}, {"endpoint", "chat"}}}};
+  write(file.dump(2));
+  config::Config config(path());
+  EXPECT_EQ(load(config), repaired({"Argument max_tokens is less or equal to 0."}));
+  EXPECT_EQ(config.embedding_model_name(), "nomic-embed-text");
+  const api::ModelInfo llama = config.model_info();
+  EXPECT_EQ(llama.context, 8192u);
+  EXPECT_EQ(llama.encoding, CL100K_BASE);
+  EXPECT_TRUE(config.is_chat());
+
+  json expected = json::parse(test::kDefaultConfig);
+  expected["max_tokens"] = 1;
+  expected["model"] = "llama3.1:8b";
+  expected["embedding_model"] = "nomic-embed-text";
+  expected["models"] = {
+      {"llama",
+       {{"context", 8192}, {"encoding", "cl100k_base"}, {"endpoint", "chat"}, {"max_output", 0}, {"reasoning", false}}},
+      {"qwq",
+       {{"context", 0}, {"encoding", "o200k_base"}, {"endpoint", "chat"}, {"max_output", 32768}, {"reasoning", true}}}};
+  EXPECT_EQ(read(), expected.dump(2));
+  EXPECT_EQ(load(), silent());
+
+  // Absent, they are neither asked for nor written.
+  write(test::kDefaultConfig);
+  config::Config plain(path());
+  EXPECT_EQ(load(plain), silent());
+  EXPECT_EQ(plain.embedding_model_name(), "text-embedding-ada-002");
+  plain.save();
+  EXPECT_EQ(read(), test::kDefaultConfig);
+}
+
+TEST_F(ConfigLoad, OwnModelRowsDecideTheEndpoint) {
+  json file = json::parse(test::kDefaultConfig);
+  file["model"] = "my-base-model";
+  file["models"] = {{"my-base", {{"endpoint", "completions"}}}};
+  write(file.dump(2));
+  config::Config config(path());
+  EXPECT_EQ(load(config), silent());
+  EXPECT_FALSE(config.is_chat());
+  EXPECT_EQ(config.to_completion().model_info()->endpoint, api::Endpoint::completions);
+}
+
+TEST_F(ConfigLoad, RejectedOptionalKeysAreReportedAndDropped) {
+  const struct {
+    const char* key;
+    const char* value;
+    Messages messages;
+    const char* written;  // nullptr: the key is not written back
+  } kCases[] = {
+      {"embedding_model", "7", {"Argument embedding_model is not a string."}, nullptr},
+      {"models", "[]", {"Argument models is not an object."}, nullptr},
+      {"models",
+       R"({"a": 5, "b": {"context": -1}, "c": {"context": 1.5}, "d": {"encoding": "o100k"},
+           "e": {"endpoint": "responses"}, "f": {"reasoning": "yes"}, "g": {"contxt": 1},
+           "h": {"max_output": 4294967296}, "ok": {"context": 4096}})",
+       {"Argument models has non-object entry \"a\".",
+        "Argument models's entry \"b\" is dropped: its context is not an unsigned integer.",
+        "Argument models's entry \"c\" is dropped: its context is not an unsigned integer.",
+        "Argument models's entry \"d\" is dropped: its encoding is none of cl100k_base, o200k_base, "
+        "p50k_base, p50k_edit and r50k_base.",
+        "Argument models's entry \"e\" is dropped: its endpoint is neither \"chat\" nor \"completions\".",
+        "Argument models's entry \"f\" is dropped: its reasoning is not a boolean.",
+        "Argument models's entry \"g\" is dropped: it has the unknown member \"contxt\".",
+        "Argument models's entry \"h\" is dropped: its max_output is not an unsigned integer."},
+       R"({"ok": {"context": 4096, "encoding": "o200k_base", "endpoint": "chat", "max_output": 0,
+           "reasoning": false}})"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    json file = json::parse(test::kDefaultConfig);
+    file[c.key] = json::parse(c.value);
+    write(file.dump(2));
+    EXPECT_EQ(load(), repaired(c.messages));
+    json expected = json::parse(test::kDefaultConfig);
+    if (c.written) expected[c.key] = json::parse(c.written);
+    EXPECT_EQ(read(), expected.dump(2));
+    EXPECT_EQ(load(), silent());
+  }
 }
 
 TEST_F(ConfigLoad, TopLevelArrayMakesEveryKeyAbsent) {
