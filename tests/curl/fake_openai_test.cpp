@@ -148,3 +148,83 @@ TEST(FakeOpenAi, AnswersChosenKeysWithTheServicesRateLimitAndQuotaErrors) {
 }
 
 }  // namespace
+
+// What today's service refuses, as the tool answers it by default and with
+// the options of a local server.
+TEST(FakeOpenAi, RefusesAsTodaysServiceDoesAndServesLikeALocalServer) {
+  const auto start = [](const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"--event-delay", "0", "--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    test::Pty tool = test::Pty::exec(file::executable_folder() / "tools" / "fake-openai", args);
+    EXPECT_TRUE(tool.wait_for("\r\n"));
+    return tool;
+  };
+  const auto base_url_of = [](const test::Pty& tool) {
+    const std::string& output = tool.output();
+    const std::size_t at = output.find("http://127.0.0.1:");
+    return output.substr(at, output.find('\r', at) - at);
+  };
+  const auto post = [](const std::string& url, const std::string& body, const std::string& key) {
+    std::string answer;
+    std::vector<std::string> headers = {"Content-Type: application/json"};
+    if (!key.empty()) headers.push_back("Authorization: Bearer " + key);
+    curl::post(url, into(answer), body, headers, 10);
+    return answer;
+  };
+
+  test::Pty tool = start({});
+  const std::string url = base_url_of(tool);
+  const struct {
+    const char* body;
+    const char* key;
+    const char* message;  // the message, or how it begins
+    const char* code;     // nullptr: the code is null
+  } refusals[] = {
+      {R"({"model":"o3-mini","messages":[],"max_tokens":500})", "sk-a",
+       "Unsupported parameter: 'max_tokens' is not supported with this model. Use 'max_completion_tokens' "
+       "instead.",
+       "unsupported_parameter"},
+      {R"({"model":"o3-mini","messages":[],"temperature":0.7})", "sk-a",
+       "Unsupported value: 'temperature' does not support 0.7 with this model. Only the default (1) value is "
+       "supported.",
+       "unsupported_value"},
+      {R"({"model":"gpt-5","messages":[],"presence_penalty":0.6000000238418579})", "sk-a",
+       "Unsupported value: 'presence_penalty' does not support 0.6000000238418579 with this model. Only the "
+       "default (0) value is supported.",
+       "unsupported_value"},
+      {R"({"model":"o4-mini","messages":[],"logit_bias":{"290":-100}})", "sk-a",
+       "Unsupported parameter: 'logit_bias' is not supported with this model.", "unsupported_parameter"},
+      {R"({"model":"x","messages":[]})", "sk-a",
+       "The model `x` does not exist or you do not have access to it.", "model_not_found"},
+      {R"({"model":"gpt-3.5-turbo","messages":[]})", "", "You didn't provide an API key. You need to", nullptr},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.body);
+    const nlohmann::json error = nlohmann::json::parse(post(url + "/v1/chat/completions", r.body, r.key))["error"];
+    EXPECT_TRUE(error["message"].get<std::string>().starts_with(r.message)) << error["message"];
+    EXPECT_EQ(error["code"], r.code ? nlohmann::json(r.code) : nlohmann::json());
+    EXPECT_EQ(error["type"], "invalid_request_error");
+  }
+  // Served as the service serves it: within the budget, with its finish reason.
+  const std::string cut =
+      post(url + "/v1/chat/completions", R"({"model":"o3-mini","messages":[],"max_completion_tokens":1502})", "sk-a");
+  EXPECT_NE(cut.find(R"("delta":{"content":" This"})"), std::string::npos) << cut;
+  EXPECT_EQ(cut.find(R"("delta":{"content":" is"})"), std::string::npos) << cut;
+  EXPECT_NE(cut.find(R"("finish_reason":"length")"), std::string::npos) << cut;
+  std::string listed;
+  curl::get(url + "/v1/models", into(listed), {"Authorization: Bearer sk-a"}, 10);
+  EXPECT_NE(listed.find(R"("shutdown_date": "2026-02-17")"), std::string::npos) << listed;
+  tool.send_signal(SIGTERM);
+  EXPECT_EQ(tool.wait_exit(), 0);
+
+  test::Pty local = start({"--no-key", "--model", "llama3.1:8b", "--embedding-length", "768"});
+  const std::string local_url = base_url_of(local);
+  const nlohmann::json vectors =
+      nlohmann::json::parse(post(local_url + "/v1/embeddings", R"({"model":"llama3.1:8b","input":["x"]})", ""));
+  EXPECT_EQ(vectors["data"][0]["embedding"].size(), 768u);
+  EXPECT_EQ(nlohmann::json::parse(post(local_url + "/v1/chat/completions", R"({"model":"gpt-4o","messages":[]})", ""))
+                ["error"]["code"],
+            "model_not_found");
+  local.send_signal(SIGTERM);
+  EXPECT_EQ(local.wait_exit(), 0);
+}
