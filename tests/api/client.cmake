@@ -5,7 +5,9 @@ corvala_add_test(client
   ${CMAKE_CURRENT_LIST_DIR}/embeddings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/error_answer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_check_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_list_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_body_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_event_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_parser_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/url_test.cpp
 )
