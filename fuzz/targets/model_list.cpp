@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (answer.is_discarded()) return 0;
   try {
     const auto models = api::models_of(answer, text);
-    FUZZ_CHECK(std::is_sorted(models.begin(), models.end(),
-                              [](const api::ListedModel& a, const api::ListedModel& b) { return a.id < b.id; }),
-               "the models are not sorted by id");
+    FUZZ_CHECK(
+        std::is_sorted(models.begin(), models.end(),
+                       [](const api::ListedModel& a, const api::ListedModel& b) { return a.id < b.id; }),
+        "the models are not sorted by id");
     for (const auto& model : models) {
       FUZZ_CHECK(!model.id.empty(), "an empty id is listed");
       for (const std::string* field : {&model.id, &model.shutdown_date}) {

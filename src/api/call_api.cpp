@@ -24,19 +24,21 @@ constexpr std::int32_t kTimeout = 40;
 std::string call_api(const std::string& full_initial, const chat::Messages& conversation,
                      const std::string& api_key, const std::string& model, const float& temperature,
                      const std::int32_t& max_tokens, const float& top_p, const float& frequency_penalty,
-                     const float& presence_penalty, const std::vector<std::pair<std::string, float>>& logit_bias,
+                     const float& presence_penalty,
+                     const std::vector<std::pair<std::string, float>>& logit_bias,
                      const std::string& user_prefix, const std::string& bot_prefix,
                      const StreamCallback& stream_callback, const curl::ProgressCallback& progress_callback,
                      const std::string& api_base_url) {
-  return call_api(full_initial, conversation, api_key, model, temperature, max_tokens, top_p, frequency_penalty,
-                  presence_penalty, logit_bias, user_prefix, bot_prefix, stream_callback, progress_callback,
-                  api_base_url, model_info(model));
+  return call_api(full_initial, conversation, api_key, model, temperature, max_tokens, top_p,
+                  frequency_penalty, presence_penalty, logit_bias, user_prefix, bot_prefix, stream_callback,
+                  progress_callback, api_base_url, model_info(model));
 }
 
 std::string call_api(const std::string& full_initial, const chat::Messages& conversation,
                      const std::string& api_key, const std::string& model, const float& temperature,
                      const std::int32_t& max_tokens, const float& top_p, const float& frequency_penalty,
-                     const float& presence_penalty, const std::vector<std::pair<std::string, float>>& logit_bias,
+                     const float& presence_penalty,
+                     const std::vector<std::pair<std::string, float>>& logit_bias,
                      const std::string& user_prefix, const std::string& bot_prefix,
                      const StreamCallback& stream_callback, const curl::ProgressCallback& progress_callback,
                      const std::string& api_base_url, const ModelInfo& info) {

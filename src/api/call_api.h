@@ -25,7 +25,8 @@ struct ModelInfo;
 std::string call_api(const std::string& full_initial, const chat::Messages& conversation,
                      const std::string& api_key, const std::string& model, const float& temperature,
                      const std::int32_t& max_tokens, const float& top_p, const float& frequency_penalty,
-                     const float& presence_penalty, const std::vector<std::pair<std::string, float>>& logit_bias,
+                     const float& presence_penalty,
+                     const std::vector<std::pair<std::string, float>>& logit_bias,
                      const std::string& user_prefix, const std::string& bot_prefix,
                      const StreamCallback& stream_callback, const curl::ProgressCallback& progress_callback,
                      const std::string& api_base_url);
@@ -34,7 +35,8 @@ std::string call_api(const std::string& full_initial, const chat::Messages& conv
 std::string call_api(const std::string& full_initial, const chat::Messages& conversation,
                      const std::string& api_key, const std::string& model, const float& temperature,
                      const std::int32_t& max_tokens, const float& top_p, const float& frequency_penalty,
-                     const float& presence_penalty, const std::vector<std::pair<std::string, float>>& logit_bias,
+                     const float& presence_penalty,
+                     const std::vector<std::pair<std::string, float>>& logit_bias,
                      const std::string& user_prefix, const std::string& bot_prefix,
                      const StreamCallback& stream_callback, const curl::ProgressCallback& progress_callback,
                      const std::string& api_base_url, const ModelInfo& info);

@@ -14,7 +14,8 @@ struct Row {
   std::string_view suffix = {};
 };
 
-constexpr ModelInfo chat(std::uint32_t context, std::uint32_t max_output, EncodingKind encoding = O200K_BASE) {
+constexpr ModelInfo chat(std::uint32_t context, std::uint32_t max_output,
+                         EncodingKind encoding = O200K_BASE) {
   return {.context = context, .max_output = max_output, .encoding = encoding};
 }
 
@@ -23,7 +24,8 @@ constexpr ModelInfo reasoning(std::uint32_t context, std::uint32_t max_output) {
 }
 
 constexpr ModelInfo completions(std::uint32_t context, EncodingKind encoding, std::uint32_t max_output = 0) {
-  return {.context = context, .max_output = max_output, .encoding = encoding, .endpoint = Endpoint::completions};
+  return {
+      .context = context, .max_output = max_output, .encoding = encoding, .endpoint = Endpoint::completions};
 }
 
 // Looked up by the first row whose prefix begins the name, so the more

@@ -36,7 +36,8 @@ std::string shutdown_date_of(const nlohmann::json& entry) {
   if (!date->is_number_integer()) return {};
   const std::int64_t seconds = date->get<std::int64_t>();
   if (seconds < 0 || seconds > kLastDateSecond) return {};
-  const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+  const auto day =
+      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
   const std::chrono::year_month_day date_of_day{day};
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date_of_day.year()),
@@ -58,7 +59,8 @@ std::vector<ListedModel> models_of(const nlohmann::json& answer, const std::stri
     if (name.empty() || has_control_character(name)) continue;
     models.push_back({name, shutdown_date_of(entry)});
   }
-  std::sort(models.begin(), models.end(), [](const ListedModel& a, const ListedModel& b) { return a.id < b.id; });
+  std::sort(models.begin(), models.end(),
+            [](const ListedModel& a, const ListedModel& b) { return a.id < b.id; });
   return models;
 }
 

@@ -30,7 +30,8 @@ std::optional<std::uint32_t> answer_budget(const ModelInfo& info, std::int32_t m
   else if (!info.reasoning && rest)
     // As before: the negative value compared unsigned never caps.
     budget = static_cast<std::uint32_t>(max_tokens);
-  if (info.max_output > 0) budget = std::min<std::uint64_t>(budget.value_or(info.max_output), info.max_output);
+  if (info.max_output > 0)
+    budget = std::min<std::uint64_t>(budget.value_or(info.max_output), info.max_output);
   if (rest) budget = std::min<std::uint64_t>(budget.value_or(*rest), *rest);
   if (!budget) return std::nullopt;
   return static_cast<std::uint32_t>(*budget);

@@ -74,7 +74,8 @@ bool create_folders() {
 
 void ensure_api_key() {
   if (api::has_key()) return;
-  api::set_key(api::ask_for_key(config::global_config.api_base_url, config::global_config.embedding_model_name()));
+  api::set_key(
+      api::ask_for_key(config::global_config.api_base_url, config::global_config.embedding_model_name()));
   p_save_config();
 }
 

@@ -24,7 +24,9 @@ void Config::set_model(std::string model) {
   chat_model_ = model_info().endpoint == api::Endpoint::chat;
 }
 
-api::ModelInfo Config::model_info() const { return api::model_info(model_, models ? *models : api::ModelRows{}); }
+api::ModelInfo Config::model_info() const {
+  return api::model_info(model_, models ? *models : api::ModelRows{});
+}
 
 std::string Config::embedding_model_name() const { return embedding_model.value_or(emb::default_model); }
 

@@ -18,7 +18,8 @@ std::string take_member(const std::string& member, const json& value, api::Model
       return "its " + member + " is not an unsigned integer";
     (member == "context" ? info.context : info.max_output) = value.get<std::uint32_t>();
   } else if (member == "encoding") {
-    const auto kind = value.is_string() ? api::encoding_named(value.get_ref<const std::string&>()) : std::nullopt;
+    const auto kind =
+        value.is_string() ? api::encoding_named(value.get_ref<const std::string&>()) : std::nullopt;
     if (!kind) return "its encoding is none of cl100k_base, o200k_base, p50k_base, p50k_edit and r50k_base";
     info.encoding = *kind;
   } else if (member == "endpoint") {

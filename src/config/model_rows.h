@@ -14,7 +14,8 @@ namespace config::detail {
 /// integers, 0 for none), "encoding" (a tiktoken encoding name), "endpoint"
 /// ("chat" or "completions") and "reasoning" (a boolean). An entry with a
 /// member it cannot take is reported through `reject` and dropped.
-api::ModelRows read_model_rows(const nlohmann::json& models, const std::function<void(const std::string&)>& reject);
+api::ModelRows read_model_rows(const nlohmann::json& models,
+                               const std::function<void(const std::string&)>& reject);
 
 /// The rows as config.json holds them, every member written out.
 nlohmann::json model_rows_json(const api::ModelRows& rows);

@@ -19,7 +19,8 @@ void Completion::build_initial() {
     full_initial_ =
         prompt::with_document_references(initial_, target, comparable.entries, max_reference_length_);
   } else {
-    const auto comparable = prompt::comparable_history(*chat_history_, target.size(), max_short_memory_length_);
+    const auto comparable =
+        prompt::comparable_history(*chat_history_, target.size(), max_short_memory_length_);
     other_length_entries_ = comparable.left_out;
     full_initial_ = prompt::with_exchange_references(initial_, target, *comparable.entries, search_response_,
                                                      max_reference_length_, max_short_memory_length_,

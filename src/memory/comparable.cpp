@@ -7,8 +7,8 @@
 namespace prompt {
 
 Comparable<std::shared_ptr<chat::ExchangeHistory>> comparable_history(const chat::ExchangeHistory& history,
-                                                                     std::size_t length,
-                                                                     std::uint32_t max_short_memory_length) {
+                                                                      std::size_t length,
+                                                                      std::uint32_t max_short_memory_length) {
   Comparable<std::shared_ptr<chat::ExchangeHistory>> result{std::make_shared<chat::ExchangeHistory>()};
   auto& kept = result.entries->items;
   const std::size_t size = history.items.size();

@@ -29,8 +29,8 @@ struct Comparable {
 /// length is kept without them. The newest exchanges stay as they are, so
 /// the search's candidates are the comparable older ones.
 Comparable<std::shared_ptr<chat::ExchangeHistory>> comparable_history(const chat::ExchangeHistory& history,
-                                                                     std::size_t length,
-                                                                     std::uint32_t max_short_memory_length);
+                                                                      std::size_t length,
+                                                                      std::uint32_t max_short_memory_length);
 
 /// The chunks of `documents` whose embeddings have `length` floats, in order.
 Comparable<std::vector<std::shared_ptr<doc::Document>>> comparable_documents(

@@ -17,8 +17,8 @@ namespace Corvala::detail {
 namespace {
 
 // The listed model that `answer` names by its number or its id.
-util::Checked<std::string> listed_choice(const std::vector<api::ListedModel>& models, const std::string& answer,
-                                         const std::string& current) {
+util::Checked<std::string> listed_choice(const std::vector<api::ListedModel>& models,
+                                         const std::string& answer, const std::string& current) {
   if (answer.empty()) return current;
   if (answer.find_first_not_of("0123456789") == std::string::npos && answer.size() <= 9) {
     const std::size_t number = std::stoul(answer);

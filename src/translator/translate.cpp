@@ -116,7 +116,8 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
   const std::string model = config.get_model();
   const api::ModelInfo info = config.model_info();
   const bool chat = info.endpoint == api::Endpoint::chat;
-  const std::string url = api::endpoint_url(config.api_base_url, chat ? "/v1/chat/completions" : "/v1/completions");
+  const std::string url =
+      api::endpoint_url(config.api_base_url, chat ? "/v1/chat/completions" : "/v1/completions");
   std::vector<std::string> headers = request_headers();
   // The proxy answer is the same for every request of the call.
   const std::string proxy = curl::find_proxy();
@@ -134,9 +135,9 @@ Translation translate(const std::vector<std::string>& chunks, const std::string&
     if (!bodies[index]) {
       chat::Messages conversation;
       conversation.append(chunks[index], chat::role::user);
-      const nlohmann::json body = api::make_request_body(prompt, conversation, model, info, 0.0f,
-                                                         unlimited_answer, 1.0f, 0.0f, 0.0f, {}, user_prefix,
-                                                         bot_prefix);
+      const nlohmann::json body =
+          api::make_request_body(prompt, conversation, model, info, 0.0f, unlimited_answer, 1.0f, 0.0f, 0.0f,
+                                 {}, user_prefix, bot_prefix);
       bodies[index] = Body{body.dump(), api::streamed_answer_limit(api::answer_budget(body))};
     }
     return *bodies[index];

@@ -62,8 +62,8 @@ TEST_F(CompletionSend, SendsTheNewestExchangesWithItsOwnSettings) {
     completion.set_max_short_memory_length(c.window);
     EXPECT_EQ(completion.send(), "stop");
     // The last event carries the finish reason and no text.
-    EXPECT_EQ(pieces,
-              (std::vector<std::string>{"Hello!", " This", " is", " the", " fake", " OpenAI", " server.", ""}));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"Hello!", " This", " is", " the", " fake", " OpenAI",
+                                                " server.", ""}));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/v1/chat/completions");

@@ -58,8 +58,8 @@ TEST(Models, LimitsEncodingsAndChatFlagByPrefix) {
       {"code-search-babbage-code-001", 2045, R50K_BASE, false},    //
       // Names that no row knows go to the chat endpoint, counted with
       // o200k_base, with no limit of their own.
-      {"", std::nullopt, O200K_BASE, true},           //
-      {"GPT-4", std::nullopt, O200K_BASE, true},      // prefixes are case-sensitive
+      {"", std::nullopt, O200K_BASE, true},             //
+      {"GPT-4", std::nullopt, O200K_BASE, true},        // prefixes are case-sensitive
       {"llama3.1:8b", std::nullopt, O200K_BASE, true},  //
   };
   for (const Row& row : rows) {
@@ -90,32 +90,33 @@ TEST(Models, TodaysFamiliesTakeThePublishedFigures) {
     bool reasoning;
   };
   const Row rows[] = {
-      {"gpt-4o", 128000, 16384, O200K_BASE, Endpoint::chat, false},                // before "gpt-4"
-      {"gpt-4o-2024-08-06", 128000, 16384, O200K_BASE, Endpoint::chat, false},     //
-      {"gpt-4o-2024-05-13", 128000, 4096, O200K_BASE, Endpoint::chat, false},      // the first snapshot answers less
-      {"gpt-4o-mini", 128000, 16384, O200K_BASE, Endpoint::chat, false},           //
-      {"chatgpt-4o-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},     //
-      {"gpt-4-turbo", 128000, 4096, CL100K_BASE, Endpoint::chat, false},           //
-      {"gpt-4-turbo-preview", 128000, 4096, CL100K_BASE, Endpoint::chat, false},   //
-      {"gpt-4-1106-preview", 128000, 4096, CL100K_BASE, Endpoint::chat, false},    //
-      {"gpt-4.1", 1047576, 32768, O200K_BASE, Endpoint::chat, false},              //
+      {"gpt-4o", 128000, 16384, O200K_BASE, Endpoint::chat, false},             // before "gpt-4"
+      {"gpt-4o-2024-08-06", 128000, 16384, O200K_BASE, Endpoint::chat, false},  //
+      {"gpt-4o-2024-05-13", 128000, 4096, O200K_BASE, Endpoint::chat,
+       false},                                                            // the first snapshot answers less
+      {"gpt-4o-mini", 128000, 16384, O200K_BASE, Endpoint::chat, false},  //
+      {"chatgpt-4o-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},    //
+      {"gpt-4-turbo", 128000, 4096, CL100K_BASE, Endpoint::chat, false},          //
+      {"gpt-4-turbo-preview", 128000, 4096, CL100K_BASE, Endpoint::chat, false},  //
+      {"gpt-4-1106-preview", 128000, 4096, CL100K_BASE, Endpoint::chat, false},   //
+      {"gpt-4.1", 1047576, 32768, O200K_BASE, Endpoint::chat, false},             //
       {"gpt-4.1-nano-2025-04-14", 1047576, 32768, O200K_BASE, Endpoint::chat, false},
-      {"gpt-4.5-preview", 128000, 16384, O200K_BASE, Endpoint::chat, false},       //
-      {"o1", 200000, 100000, O200K_BASE, Endpoint::chat, true},                    //
-      {"o1-mini", 128000, 65536, O200K_BASE, Endpoint::chat, true},                //
-      {"o3", 200000, 100000, O200K_BASE, Endpoint::chat, true},                    //
-      {"o3-mini-2025-01-31", 200000, 100000, O200K_BASE, Endpoint::chat, true},    //
-      {"o4-mini", 200000, 100000, O200K_BASE, Endpoint::chat, true},               //
-      {"gpt-5", 400000, 128000, O200K_BASE, Endpoint::chat, true},                 //
-      {"gpt-5-mini", 400000, 128000, O200K_BASE, Endpoint::chat, true},            //
-      {"gpt-5.2", 400000, 128000, O200K_BASE, Endpoint::chat, true},               // later point releases
-      {"gpt-5.4-2026-03-05", 1050000, 128000, O200K_BASE, Endpoint::chat, true},   //
-      {"gpt-5.4-mini", 400000, 128000, O200K_BASE, Endpoint::chat, true},          //
-      {"gpt-5-chat-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},     // no reasoning
-      {"gpt-5.3-chat-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},   //
+      {"gpt-4.5-preview", 128000, 16384, O200K_BASE, Endpoint::chat, false},      //
+      {"o1", 200000, 100000, O200K_BASE, Endpoint::chat, true},                   //
+      {"o1-mini", 128000, 65536, O200K_BASE, Endpoint::chat, true},               //
+      {"o3", 200000, 100000, O200K_BASE, Endpoint::chat, true},                   //
+      {"o3-mini-2025-01-31", 200000, 100000, O200K_BASE, Endpoint::chat, true},   //
+      {"o4-mini", 200000, 100000, O200K_BASE, Endpoint::chat, true},              //
+      {"gpt-5", 400000, 128000, O200K_BASE, Endpoint::chat, true},                //
+      {"gpt-5-mini", 400000, 128000, O200K_BASE, Endpoint::chat, true},           //
+      {"gpt-5.2", 400000, 128000, O200K_BASE, Endpoint::chat, true},              // later point releases
+      {"gpt-5.4-2026-03-05", 1050000, 128000, O200K_BASE, Endpoint::chat, true},  //
+      {"gpt-5.4-mini", 400000, 128000, O200K_BASE, Endpoint::chat, true},         //
+      {"gpt-5-chat-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},    // no reasoning
+      {"gpt-5.3-chat-latest", 128000, 16384, O200K_BASE, Endpoint::chat, false},  //
       {"gpt-3.5-turbo-instruct", 4096, 4096, CL100K_BASE, Endpoint::completions, false},
-      {"babbage-002", 16384, 16384, CL100K_BASE, Endpoint::completions, false},    // before "babbage"
-      {"davinci-002", 16384, 16384, CL100K_BASE, Endpoint::completions, false},    //
+      {"babbage-002", 16384, 16384, CL100K_BASE, Endpoint::completions, false},  // before "babbage"
+      {"davinci-002", 16384, 16384, CL100K_BASE, Endpoint::completions, false},  //
       {"text-embedding-3-small", 8190, 0, CL100K_BASE, Endpoint::completions, false},
       {"text-embedding-3-large", 8190, 0, CL100K_BASE, Endpoint::completions, false},
       // A fine-tuned model takes its base model's row.
@@ -124,8 +125,8 @@ TEST(Models, TodaysFamiliesTakeThePublishedFigures) {
       {"ft:gpt-3.5-turbo-0125:acme::1", 4095, 0, CL100K_BASE, Endpoint::chat, false},
       {"ft:davinci-002:acme::2", 16384, 16384, CL100K_BASE, Endpoint::completions, false},
       // The old rows are as they were.
-      {"gpt-4-0613", 8191, 0, CL100K_BASE, Endpoint::chat, false},                 //
-      {"gpt-3.5-turbo", 4095, 0, CL100K_BASE, Endpoint::chat, false},              //
+      {"gpt-4-0613", 8191, 0, CL100K_BASE, Endpoint::chat, false},     //
+      {"gpt-3.5-turbo", 4095, 0, CL100K_BASE, Endpoint::chat, false},  //
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.model);

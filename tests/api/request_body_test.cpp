@@ -159,7 +159,8 @@ nlohmann::json body_with(const api::ModelInfo& info, std::int32_t max_tokens = 5
 }
 
 TEST(RequestBody, ReasoningModelsGetACompletionBudgetAndNoSamplingSettings) {
-  const api::ModelInfo reasoning{.context = 200000, .max_output = 100000, .encoding = CL100K_BASE, .reasoning = true};
+  const api::ModelInfo reasoning{
+      .context = 200000, .max_output = 100000, .encoding = CL100K_BASE, .reasoning = true};
   const nlohmann::json body = body_with(reasoning, 500, {{" hello", 5.0f}});
   EXPECT_EQ(body.dump(),
             "{\"max_completion_tokens\":25500,\"messages\":[{\"content\":\"Be kind.\",\"role\":\"system\"},"
@@ -173,10 +174,19 @@ TEST(RequestBody, ReasoningModelsGetACompletionBudgetAndNoSamplingSettings) {
   };
   const Case cases[] = {
       {"the allowance on top of max_tokens", reasoning, 4000, 29000},
-      {"the largest answer caps it", {.context = 200000, .max_output = 20000, .encoding = CL100K_BASE, .reasoning = true}, 500, 20000},
+      {"the largest answer caps it",
+       {.context = 200000, .max_output = 20000, .encoding = CL100K_BASE, .reasoning = true},
+       500,
+       20000},
       // "Be kind." and "Hi" in two messages count 3 + (3 + 5) + (1 + 5) = 17 tokens.
-      {"so does the rest of the context", {.context = 1017, .max_output = 100000, .encoding = CL100K_BASE, .reasoning = true}, 500, 1000},
-      {"no cap: the rest of the context", {.context = 1017, .encoding = CL100K_BASE, .reasoning = true}, -1, 1000},
+      {"so does the rest of the context",
+       {.context = 1017, .max_output = 100000, .encoding = CL100K_BASE, .reasoning = true},
+       500,
+       1000},
+      {"no cap: the rest of the context",
+       {.context = 1017, .encoding = CL100K_BASE, .reasoning = true},
+       -1,
+       1000},
       {"nothing bounds it", {.encoding = CL100K_BASE, .reasoning = true}, -1, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -198,9 +208,18 @@ TEST(RequestBody, TodaysModelsKeepTheOldShapeWithinTheirLargestAnswer) {
     std::optional<std::uint32_t> budget;
   };
   const Case cases[] = {
-      {"max_tokens below the largest answer", {.context = 128000, .max_output = 16384, .encoding = CL100K_BASE}, 500, 500},
-      {"the largest answer caps it", {.context = 128000, .max_output = 100, .encoding = CL100K_BASE}, 500, 100},
-      {"no cap: the largest answer", {.context = 128000, .max_output = 16384, .encoding = CL100K_BASE}, -1, 16384},
+      {"max_tokens below the largest answer",
+       {.context = 128000, .max_output = 16384, .encoding = CL100K_BASE},
+       500,
+       500},
+      {"the largest answer caps it",
+       {.context = 128000, .max_output = 100, .encoding = CL100K_BASE},
+       500,
+       100},
+      {"no cap: the largest answer",
+       {.context = 128000, .max_output = 16384, .encoding = CL100K_BASE},
+       -1,
+       16384},
       {"no local limit: max_tokens as it is", {.encoding = CL100K_BASE}, 500, 500},
       {"nothing bounds it", {.encoding = CL100K_BASE}, -1, std::nullopt},
   };
@@ -228,8 +247,8 @@ TEST(RequestBody, CompletionModelsOfTodayGoToThePromptShape) {
   for (const char* model : {"gpt-3.5-turbo-instruct", "davinci-002", "babbage-002"}) {
     SCOPED_TRACE(model);
     const nlohmann::json body =
-        api::make_request_body("Be kind.", user_says("Hi"), model, api::model_info(model), 1.0f, 500, 1.0f, 0.0f,
-                               0.6f, {}, "Me", "You");
+        api::make_request_body("Be kind.", user_says("Hi"), model, api::model_info(model), 1.0f, 500, 1.0f,
+                               0.0f, 0.6f, {}, "Me", "You");
     EXPECT_TRUE(body.contains("prompt"));
     EXPECT_FALSE(body.contains("messages"));
     EXPECT_EQ(body["max_tokens"], 500);

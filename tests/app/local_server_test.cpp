@@ -23,7 +23,8 @@ TEST(LocalServer, ChatsWithItsModelsFromAFirstStart) {
   std::filesystem::copy_file(test::build_program("corvala"), dir / "corvala");
   std::filesystem::create_directory_symlink(test::build_program("tokenizers"), dir / "tokenizers");
   test::ApiServer server;
-  server.set_models({test::chat_model("qwen3:4b", "library"), test::chat_model("nomic-embed-text", "library")});
+  server.set_models(
+      {test::chat_model("qwen3:4b", "library"), test::chat_model("nomic-embed-text", "library")});
   server.embeddings().set_length(768);
   const nlohmann::json config = {{"api_base_url", server.base_url() + "/v1/"},
                                  {"model", "qwen3:4b"},
@@ -47,7 +48,9 @@ TEST(LocalServer, ChatsWithItsModelsFromAFirstStart) {
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 3u);  // the key check, the input's embeddings, the chat
-  for (const auto& request : requests) EXPECT_TRUE(request.path.starts_with("/v1/") && request.path.find("//") == std::string::npos) << request.path;
+  for (const auto& request : requests)
+    EXPECT_TRUE(request.path.starts_with("/v1/") && request.path.find("//") == std::string::npos)
+        << request.path;
   EXPECT_EQ(requests[0].json()["model"], "nomic-embed-text");
   EXPECT_EQ(requests[1].json()["model"], "nomic-embed-text");
   EXPECT_EQ(requests[2].path, "/v1/chat/completions");

@@ -230,11 +230,18 @@ TEST_F(ConfigLoad, OptionalKeysAreReadWhenPresentAndKeptWhenTheFileIsRewritten) 
   expected["max_tokens"] = 1;
   expected["model"] = "llama3.1:8b";
   expected["embedding_model"] = "nomic-embed-text";
-  expected["models"] = {
-      {"llama",
-       {{"context", 8192}, {"encoding", "cl100k_base"}, {"endpoint", "chat"}, {"max_output", 0}, {"reasoning", false}}},
-      {"qwq",
-       {{"context", 0}, {"encoding", "o200k_base"}, {"endpoint", "chat"}, {"max_output", 32768}, {"reasoning", true}}}};
+  expected["models"] = {{"llama",
+                         {{"context", 8192},
+                          {"encoding", "cl100k_base"},
+                          {"endpoint", "chat"},
+                          {"max_output", 0},
+                          {"reasoning", false}}},
+                        {"qwq",
+                         {{"context", 0},
+                          {"encoding", "o200k_base"},
+                          {"endpoint", "chat"},
+                          {"max_output", 32768},
+                          {"reasoning", true}}}};
   EXPECT_EQ(read(), expected.dump(2));
   EXPECT_EQ(load(), silent());
 

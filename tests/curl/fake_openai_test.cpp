@@ -196,18 +196,20 @@ TEST(FakeOpenAi, RefusesAsTodaysServiceDoesAndServesLikeALocalServer) {
        "Unsupported parameter: 'logit_bias' is not supported with this model.", "unsupported_parameter"},
       {R"({"model":"x","messages":[]})", "sk-a",
        "The model `x` does not exist or you do not have access to it.", "model_not_found"},
-      {R"({"model":"gpt-3.5-turbo","messages":[]})", "", "You didn't provide an API key. You need to", nullptr},
+      {R"({"model":"gpt-3.5-turbo","messages":[]})", "", "You didn't provide an API key. You need to",
+       nullptr},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.body);
-    const nlohmann::json error = nlohmann::json::parse(post(url + "/v1/chat/completions", r.body, r.key))["error"];
+    const nlohmann::json error =
+        nlohmann::json::parse(post(url + "/v1/chat/completions", r.body, r.key))["error"];
     EXPECT_TRUE(error["message"].get<std::string>().starts_with(r.message)) << error["message"];
     EXPECT_EQ(error["code"], r.code ? nlohmann::json(r.code) : nlohmann::json());
     EXPECT_EQ(error["type"], "invalid_request_error");
   }
   // Served as the service serves it: within the budget, with its finish reason.
-  const std::string cut =
-      post(url + "/v1/chat/completions", R"({"model":"o3-mini","messages":[],"max_completion_tokens":1502})", "sk-a");
+  const std::string cut = post(url + "/v1/chat/completions",
+                               R"({"model":"o3-mini","messages":[],"max_completion_tokens":1502})", "sk-a");
   EXPECT_NE(cut.find(R"("delta":{"content":" This"})"), std::string::npos) << cut;
   EXPECT_EQ(cut.find(R"("delta":{"content":" is"})"), std::string::npos) << cut;
   EXPECT_NE(cut.find(R"("finish_reason":"length")"), std::string::npos) << cut;
@@ -219,11 +221,11 @@ TEST(FakeOpenAi, RefusesAsTodaysServiceDoesAndServesLikeALocalServer) {
 
   test::Pty local = start({"--no-key", "--model", "llama3.1:8b", "--embedding-length", "768"});
   const std::string local_url = base_url_of(local);
-  const nlohmann::json vectors =
-      nlohmann::json::parse(post(local_url + "/v1/embeddings", R"({"model":"llama3.1:8b","input":["x"]})", ""));
+  const nlohmann::json vectors = nlohmann::json::parse(
+      post(local_url + "/v1/embeddings", R"({"model":"llama3.1:8b","input":["x"]})", ""));
   EXPECT_EQ(vectors["data"][0]["embedding"].size(), 768u);
-  EXPECT_EQ(nlohmann::json::parse(post(local_url + "/v1/chat/completions", R"({"model":"gpt-4o","messages":[]})", ""))
-                ["error"]["code"],
+  EXPECT_EQ(nlohmann::json::parse(post(local_url + "/v1/chat/completions",
+                                       R"({"model":"gpt-4o","messages":[]})", ""))["error"]["code"],
             "model_not_found");
   local.send_signal(SIGTERM);
   EXPECT_EQ(local.wait_exit(), 0);

@@ -91,8 +91,9 @@ TEST_F(Models, AnAnswerCutAtTheLimitSaysSoAndAnEmptyOneIsNotStored) {
     c.max_tokens = 3;
   }});
   type("hi");
-  ASSERT_TRUE(shows("You: Hello! This is\nThe answer was cut off at the token limit; it is kept as far as it came.\n"
-                    "Press Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("You: Hello! This is\nThe answer was cut off at the token limit; it is kept as far as it came.\n"
+            "Press Enter to run the next cycle: "));
   child_->write(test::keys::enter);
   ASSERT_TRUE(redraws("Prompt\nMe: hi\nYou: Hello! This is"));
   stop();
@@ -104,8 +105,9 @@ TEST_F(Models, AnAnswerCutAtTheLimitSaysSoAndAnEmptyOneIsNotStored) {
     c.set_model("o3-mini");
   }});
   type("hi");
-  ASSERT_TRUE(shows("You: \nThe token limit was used up before any answer text came; nothing is stored.\n"
-                    "Press Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("You: \nThe token limit was used up before any answer text came; nothing is stored.\n"
+            "Press Enter to run the next cycle: "));
   EXPECT_EQ(last_chat_body()["max_completion_tokens"], 1000);
   child_->write(test::keys::enter);
   ASSERT_TRUE(redraws("Prompt"));
@@ -115,7 +117,8 @@ TEST_F(Models, AnAnswerCutAtTheLimitSaysSoAndAnEmptyOneIsNotStored) {
 
 TEST_F(Models, ALocalServerWithItsOwnModelsEmbeddingsAndBaseUrl) {
   const auto serve_locally = [](test::ApiServer& s) {
-    s.set_models({test::chat_model("llama3.1:8b", "library"), test::chat_model("nomic-embed-text", "library")});
+    s.set_models(
+        {test::chat_model("llama3.1:8b", "library"), test::chat_model("nomic-embed-text", "library")});
     s.embeddings().set_length(768);
   };
   start({.config =
@@ -131,9 +134,10 @@ TEST_F(Models, ALocalServerWithItsOwnModelsEmbeddingsAndBaseUrl) {
              },
          .server = serve_locally});
   type("hi");
-  ASSERT_TRUE(shows("You: \nThe memory is off for 1 entry: its embeddings have another length than the current "
-                    "768, so another embeddings model made them.\nYou: " +
-                    kAnswer));
+  ASSERT_TRUE(
+      shows("You: \nThe memory is off for 1 entry: its embeddings have another length than the current "
+            "768, so another embeddings model made them.\nYou: " +
+            kAnswer));
   ASSERT_TRUE(redraws("Prompt\nMe: old\nYou: old answer\nMe: hi\nYou: " + kAnswer));
   type("/stop");
   answer(" to skip): ", "chat");
@@ -195,8 +199,9 @@ TEST_F(Models, ModelCommandReportsAServerWithoutAList) {
     s.push_reply("/v1/models", test::Reply::error(test::ApiError::UnknownType));
   }});
   type("/model");
-  ASSERT_TRUE(shows("API returned error: The server had an error while processing your request. Sorry about "
-                    "that!\nPress Enter to run the next cycle: "));
+  ASSERT_TRUE(
+      shows("API returned error: The server had an error while processing your request. Sorry about "
+            "that!\nPress Enter to run the next cycle: "));
   child_->write(test::keys::enter);
   stop();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "config.json"));

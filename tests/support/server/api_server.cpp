@@ -87,8 +87,10 @@ Reply missing_key() {
       {"error",
        {{"message",
          "You didn't provide an API key. You need to provide your API key in an Authorization header using "
-         "Bearer auth (i.e. Authorization: Bearer YOUR_KEY), or as the password field (with blank username) if "
-         "you're accessing the API from your browser and are prompted for a username. You can obtain an API key "
+         "Bearer auth (i.e. Authorization: Bearer YOUR_KEY), or as the password field (with blank username) "
+         "if "
+         "you're accessing the API from your browser and are prompted for a username. You can obtain an API "
+         "key "
          "from https://platform.openai.com/account/api-keys."},
         {"type", "invalid_request_error"},
         {"param", nullptr},
@@ -322,7 +324,8 @@ Reply ApiServer::stream_answer(const RecordedRequest& request, bool chat) {
   const std::string text = answer ? answer(request) : kDefaultAnswer;
   const PlannedAnswer plan = plan_answer(request, words_of(text));
   std::vector<std::string> writes;
-  for (const std::string& word : plan.words) writes.push_back(chat ? chat_event(word) : completion_event(word));
+  for (const std::string& word : plan.words)
+    writes.push_back(chat ? chat_event(word) : completion_event(word));
   writes.push_back(finish_event(plan.finish_reason, chat));
   writes.push_back(kDoneEvent);
   return std::move(Reply::raw_stream(std::move(writes)).paced(delay));

@@ -38,10 +38,10 @@ namespace test {
 ///   GET    /v1/models, DELETE /v1/models/{name}
 /// and records every request. Like today's service it refuses a model it does
 /// not serve and the settings a reasoning model does not take (see
-/// served_models.h), and answers within the request's token budget. A scripted reply for a path takes precedence
-/// over everything else, then a handler set for the path, then the key
-/// checks, then the built-in behaviour. Creating one removes the proxy
-/// variables from the environment, so that requests to it stay on loopback.
+/// served_models.h), and answers within the request's token budget. A scripted reply for a path takes
+/// precedence over everything else, then a handler set for the path, then the key checks, then the built-in
+/// behaviour. Creating one removes the proxy variables from the environment, so that requests to it stay on
+/// loopback.
 class ApiServer {
  public:
   struct Options {

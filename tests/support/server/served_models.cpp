@@ -31,7 +31,8 @@ const ServedModel* find_model(const std::vector<ServedModel>& models, std::strin
 // A sampling setting a reasoning model takes at its default value only.
 std::optional<Reply> fixed_setting(const nlohmann::json& body, const char* name, double default_value) {
   const auto value = body.find(name);
-  if (value == body.end() || !value->is_number() || value->get<double>() == default_value) return std::nullopt;
+  if (value == body.end() || !value->is_number() || value->get<double>() == default_value)
+    return std::nullopt;
   const std::string shown = default_value == 0 ? "0" : "1";
   return invalid_request(400,
                          std::string("Unsupported value: '") + name + "' does not support " + value->dump() +
@@ -46,7 +47,9 @@ ServedModel served(std::string id, std::int64_t created, std::string owned_by = 
 
 }  // namespace
 
-ServedModel chat_model(std::string id, std::string owned_by) { return served(std::move(id), 1700000000, std::move(owned_by)); }
+ServedModel chat_model(std::string id, std::string owned_by) {
+  return served(std::move(id), 1700000000, std::move(owned_by));
+}
 
 std::vector<ServedModel> openai_models() {
   return {
@@ -104,7 +107,8 @@ bool is_reasoning_model(const std::string& model) {
 std::optional<Reply> refusal(const RecordedRequest& request, const std::vector<ServedModel>& models) {
   const bool chat = request.path == "/v1/chat/completions";
   const bool completions = request.path == "/v1/completions";
-  if (request.method != "POST" || (!chat && !completions && request.path != "/v1/embeddings")) return std::nullopt;
+  if (request.method != "POST" || (!chat && !completions && request.path != "/v1/embeddings"))
+    return std::nullopt;
   const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
   if (!body.is_object() || !body.contains("model") || !body["model"].is_string()) return std::nullopt;
   const std::string model = body["model"];
@@ -116,10 +120,11 @@ std::optional<Reply> refusal(const RecordedRequest& request, const std::vector<S
                            "endpoint. Did you mean to use v1/completions?",
                            "model", nullptr);
   if (completions && !served->completions)
-    return invalid_request(404,
-                           "This is a chat model and not supported in the v1/completions endpoint. Did you mean "
-                           "to use v1/chat/completions?",
-                           "model", nullptr);
+    return invalid_request(
+        404,
+        "This is a chat model and not supported in the v1/completions endpoint. Did you mean "
+        "to use v1/chat/completions?",
+        "model", nullptr);
   if (!is_reasoning_model(served->id) || request.path == "/v1/embeddings") return std::nullopt;
 
   if (body.contains("max_tokens"))
@@ -130,8 +135,10 @@ std::optional<Reply> refusal(const RecordedRequest& request, const std::vector<S
   if (body.contains("logit_bias"))
     return invalid_request(400, "Unsupported parameter: 'logit_bias' is not supported with this model.",
                            "logit_bias", "unsupported_parameter");
-  for (const auto& [name, default_value] :
-       {std::pair{"temperature", 1.0}, {"top_p", 1.0}, {"presence_penalty", 0.0}, {"frequency_penalty", 0.0}}) {
+  for (const auto& [name, default_value] : {std::pair{"temperature", 1.0},
+                                            {"top_p", 1.0},
+                                            {"presence_penalty", 0.0},
+                                            {"frequency_penalty", 0.0}}) {
     if (auto refused = fixed_setting(body, name, default_value)) return refused;
   }
   return std::nullopt;
@@ -159,8 +166,10 @@ PlannedAnswer plan_answer(const RecordedRequest& request, std::vector<std::strin
     if (body.contains(name) && body[name].is_number_unsigned()) budget = body[name].get<std::size_t>();
   }
   if (!budget) return plan;
-  const bool reasoning = body.contains("model") && body["model"].is_string() && is_reasoning_model(body["model"]);
-  const std::size_t left = reasoning ? (*budget > kReasoningTokens ? *budget - kReasoningTokens : 0) : *budget;
+  const bool reasoning =
+      body.contains("model") && body["model"].is_string() && is_reasoning_model(body["model"]);
+  const std::size_t left =
+      reasoning ? (*budget > kReasoningTokens ? *budget - kReasoningTokens : 0) : *budget;
   if (plan.words.size() > left) {
     plan.words.resize(left);
     plan.finish_reason = "length";
