@@ -28,6 +28,8 @@ api::detail::EventText from_document(const nlohmann::json& value, bool chat) {
   }
   event.kind = Kind::Text;
   const nlohmann::json& first = (*choices)[0];
+  const auto reason = first.find("finish_reason");
+  if (reason != first.end() && reason->is_string()) event.finish_reason = reason->get<std::string>();
   const auto answer = first.find(chat ? "delta" : "text");
   if (answer == first.end()) return event;
   if (!chat) {
@@ -58,5 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const api::detail::EventText expected = from_document(value, chat);
   FUZZ_CHECK(event.kind == expected.kind, "the reader and the document disagree on the kind");
   FUZZ_CHECK(event.text == expected.text, "the reader and the document disagree on the text");
+  FUZZ_CHECK(event.finish_reason == expected.finish_reason,
+             "the reader and the document disagree on the finish reason");
   return 0;
 }

@@ -36,7 +36,10 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
   bool end_array() override { return close(); }
   bool key(string_t& name) override {
     if (depth_ == 1) choices_key_ = name == "choices";
-    if (depth_ == 3 && in_first_) answer_key_ = name == (chat_ ? "delta" : "text");
+    if (depth_ == 3 && in_first_) {
+      answer_key_ = name == (chat_ ? "delta" : "text");
+      reason_key_ = name == "finish_reason";
+    }
     if (depth_ == 4 && in_delta_) content_key_ = name == "content";
     return true;
   }
@@ -51,6 +54,7 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
     }
     event.kind = EventText::Kind::Text;
     if (chat_ ? delta_is_object_ && content_ : answer_.has_value()) event.text = chat_ ? *content_ : *answer_;
+    event.finish_reason = reason_.value_or(std::string());
     return event;
   }
 
@@ -85,6 +89,7 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
       delta_is_object_ = false;
       content_.reset();
       answer_.reset();
+      reason_.reset();
     } else if (depth_ == 2 && in_choices_) {
       if (elements_++ == 0) {
         first_is_object_ = type == Type::Object;
@@ -98,6 +103,8 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
       } else {
         answer_ = type == Type::String ? std::optional<std::string>(std::move(*text)) : std::nullopt;
       }
+    } else if (depth_ == 3 && in_first_ && reason_key_) {
+      reason_ = type == Type::String ? std::optional<std::string>(std::move(*text)) : std::nullopt;
     } else if (depth_ == 4 && in_delta_ && content_key_) {
       content_ = type == Type::String ? std::optional<std::string>(std::move(*text)) : std::nullopt;
     }
@@ -110,6 +117,7 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
   bool choices_key_ = false;
   bool answer_key_ = false;
   bool content_key_ = false;
+  bool reason_key_ = false;
   bool choices_is_array_ = false;
   bool in_choices_ = false;
   std::size_t elements_ = 0;
@@ -119,6 +127,7 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
   bool in_delta_ = false;
   std::optional<std::string> content_;
   std::optional<std::string> answer_;
+  std::optional<std::string> reason_;
 };
 
 }  // namespace

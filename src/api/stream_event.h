@@ -15,6 +15,8 @@ struct EventText {
   };
   Kind kind = Kind::Other;
   std::string text;
+  /// For Text: "choices"[0]["finish_reason"] when that is a string, else empty.
+  std::string finish_reason;
 };
 
 /// Reads `data` (one event's data, whitespace trimmed) the way the JSON

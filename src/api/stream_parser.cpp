@@ -156,6 +156,7 @@ void StreamParser::parse_data(std::string_view raw) {
   const detail::EventText event = detail::event_text(data, chat_);
   if (event.kind == detail::EventText::Kind::Nothing) return;
   if (event.kind == detail::EventText::Kind::Text) {
+    if (!event.finish_reason.empty()) finish_reason_ = event.finish_reason;
     if (callback_) callback_(event.text);
     return;
   }
@@ -173,7 +174,8 @@ void StreamParser::parse_data(std::string_view raw) {
       if (choices->empty() || !(*choices)[0].is_object()) return;
       const nlohmann::json& choice = (*choices)[0];
       const auto reason = choice.find("finish_reason");
-      if (reason != choice.end() && reason->is_string()) finish_reason_ = reason->get<std::string>();
+      if (reason != choice.end() && reason->is_string() && !reason->get_ref<const std::string&>().empty())
+        finish_reason_ = reason->get<std::string>();
       std::string text;
       if (chat_) {
         const auto delta = choice.find("delta");

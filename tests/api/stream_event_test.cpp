@@ -63,4 +63,22 @@ TEST(StreamEvent, ReadsTheAnswerTextAsTheParsedDocumentHasIt) {
   EXPECT_EQ(api::detail::event_text(deep, true).kind, Kind::Other);
 }
 
+TEST(StreamEvent, ReadsTheFirstChoicesFinishReason) {
+  const struct {
+    const char* data;
+    const char* reason;
+  } cases[] = {
+      {R"({"choices":[{"index":0,"delta":{},"finish_reason":"length"}]})", "length"},
+      {R"({"choices":[{"delta":{"content":"a"},"finish_reason":null}]})", ""},
+      {R"({"choices":[{"finish_reason":"stop","finish_reason":7}]})", ""},  // the last copy counts
+      {R"({"choices":[{"delta":{"finish_reason":"x"}},{"finish_reason":"stop"}]})", ""},  // not the first choice's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    const api::detail::EventText event = api::detail::event_text(c.data, true);
+    EXPECT_EQ(event.kind, Kind::Text);
+    EXPECT_EQ(event.finish_reason, c.reason);
+  }
+}
+
 }  // namespace
