@@ -12,6 +12,7 @@
 #include "console/excerpt.h"
 #include "curl/one_shot.h"
 #include "curl/request_failed.h"
+#include "json/parse_json.h"
 
 namespace api {
 
@@ -71,7 +72,7 @@ std::vector<ListedModel> list_models(const std::string& api_key, const std::stri
       endpoint_url(api_base_url, "/v1/models"),
       [&response](const std::vector<char>& piece, void*) { response.append(piece.begin(), piece.end()); },
       {"Authorization: Bearer " + api_key}, kTimeout);
-  const nlohmann::json parsed = nlohmann::json::parse(response, nullptr, false);
+  const nlohmann::json parsed = util::parse_json_or_discarded(response);
   if (parsed.is_discarded())
     throw curl::request_failed("API returned string is not a valid json. String: " + util::excerpt(response));
   if (check_error(parsed, status, true)) throw curl::request_failed("");

@@ -10,6 +10,7 @@
 #include "config/config_dialogue.h"
 #include "console/ask.h"
 #include "console/log.h"
+#include "console/visible.h"
 #include "session/command_handlers.h"
 
 namespace Corvala::detail {
@@ -52,8 +53,9 @@ CommandResult choose_model(const CommandContext&) {
   }
 
   for (std::size_t i = 0; i < models.size(); ++i) {
-    std::string line = Log::choice(std::to_string(i + 1)) + ". " + models[i].id;
-    if (!models[i].shutdown_date.empty()) line += " (shuts down on " + models[i].shutdown_date + ")";
+    std::string line = Log::choice(std::to_string(i + 1)) + ". " + Log::visible(models[i].id);
+    if (!models[i].shutdown_date.empty())
+      line += " (shuts down on " + Log::visible(models[i].shutdown_date) + ")";
     Log::print(line);
   }
   const std::string current = config.get_model();
@@ -66,7 +68,7 @@ CommandResult choose_model(const CommandContext&) {
       [&](const std::string& answer) { return listed_choice(models, answer, current); });
   if (chosen != current) {
     config.set_model(chosen);
-    if (p_save_config()) Log::info("The model is now " + chosen + ".");
+    if (p_save_config()) Log::info("The model is now " + Log::visible(chosen) + ".");
   }
   p_wait_for_enter();
   return CommandResult::HANDLED;
