@@ -13,5 +13,6 @@ target_sources(corvala_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/term_escape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_tty_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/term_utf8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8_repair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visible.cpp
 )

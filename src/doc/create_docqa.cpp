@@ -17,6 +17,7 @@
 #include "console/number_answer.h"
 #include "console/reported_files.h"
 #include "console/term_tty.h"
+#include "console/utf8_repair.h"
 #include "console/visible.h"
 #include "doc/embed_chunks.h"
 #include "doc/split_text.h"
@@ -99,6 +100,9 @@ bool p_create_docQA() {
             std::filesystem::path(config.initial_prompt_folder) / (prompt_name + prompt_extension),
             "Error reading initial prompt file: ");
         if (!prompt) return util::Retry{"An error occurred when reading the prompt file, please try again."};
+        if (util::repair_utf8(*prompt))
+          util::warn_replaced_bytes(std::filesystem::path(config.initial_prompt_folder) /
+                                    (prompt_name + prompt_extension));
         return std::move(*prompt);
       });
 

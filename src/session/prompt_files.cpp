@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "console/log.h"
 #include "console/reported_files.h"
+#include "console/utf8_repair.h"
 #include "file/file.h"
 
 namespace Corvala {
@@ -36,6 +37,8 @@ bool p_load_prompt(const std::string& name) {
   Log::info("Loading prompt file: " + Log::quoted_path(path));
   auto text = util::read_text_reported(path, "Error reading prompt file: ");
   if (!text) return false;
+  // A file in a legacy encoding would make every request body fail to build.
+  if (util::repair_utf8(*text)) util::warn_replaced_bytes(path);
   config::global_config.initial_prompt = std::move(*text);
   Log::info("Prompt file loading completed.");
   return true;

@@ -11,6 +11,7 @@
 #include "console/file_names.h"
 #include "console/log.h"
 #include "console/reported_files.h"
+#include "console/utf8_repair.h"
 #include "file/file.h"
 #include "file/mapped_text.h"
 #include "records/exchange_history.h"
@@ -24,6 +25,15 @@ namespace {
 
 std::filesystem::path saved_chat_path(const std::string& name) {
   return std::filesystem::path(config::global_config.saved_chat_folder) / (name + json_extension);
+}
+
+// Whether the chat's texts are UTF-8, as the saved file holds them; other bytes
+// are written as U+FFFD.
+bool chat_is_utf8(const std::string& initial, const chat::ExchangeHistory& history) {
+  if (!util::is_utf8(initial)) return false;
+  for (const auto& exchange : history.items)
+    if (!util::is_utf8(exchange->input()) || !util::is_utf8(exchange->response())) return false;
+  return true;
 }
 
 }  // namespace
@@ -98,6 +108,8 @@ bool p_save_chat(const std::string& name) {
           saved_chat_text(config::global_config.initial_prompt, *config::global_config.chat_history), path,
           "Error saving chat to file: "))
     return false;
+  if (!chat_is_utf8(config::global_config.initial_prompt, *config::global_config.chat_history))
+    util::warn_replaced_bytes(path);
   Log::info("Chat saved to file: " + Log::quoted_path(path));
   return true;
 }

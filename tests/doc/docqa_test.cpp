@@ -117,6 +117,23 @@ TEST_F(CreateDocQA, CreatesSavesAndLoadsWithRefusedChunkSizes) {
   }
 }
 
+// A prompt file in a legacy encoding: its bytes that are not UTF-8 become
+// U+FFFD, with one warning line. (The splitter refuses such a document.)
+TEST_F(CreateDocQA, ReplacesBytesOfThePromptThatAreNotUtf8WithAWarning) {
+  test::write_file(dir / "initial" / "Default.txt", "Caf\xe9 prompt.");
+  test::Pty pty = start();
+  ASSERT_TRUE(pty.answer("you want to convert: ", "book\r"));
+  ASSERT_TRUE(pty.answer("(It's recommended to be around 300): ", "8\r"));
+  ASSERT_TRUE(pty.answer("to use default): ", enter));
+  ASSERT_TRUE(pty.wait_for("Bytes that are not UTF-8 were replaced by U+FFFD: "));
+  ASSERT_TRUE(pty.wait_for("\"initial/Default.txt\""));
+  ASSERT_TRUE(pty.answer("to use the same name as the original file): ", enter));
+  ASSERT_TRUE(pty.wait_for("LOADED 3 CHUNKS; PROMPT=Caf\xef\xbf\xbd prompt.; KEYS=1"));
+  EXPECT_EQ(pty.wait_exit(), 0);
+  const nlohmann::json j = nlohmann::json::parse(test::read_file(dir / "documentQA" / "book.json"));
+  EXPECT_EQ(j["initial"], "Caf\xef\xbf\xbd prompt.");
+}
+
 TEST_F(CreateDocQA, AsksAgainForAMissingPromptAndAFailedSave) {
   test::write_file(dir / "initial" / "Custom.txt", "Custom prompt.");
   test::Pty pty = start();

@@ -60,6 +60,17 @@ TEST_F(PromptFiles, FirstStartCreatesTheDefaultPromptAndTheNextLoadsIt) {
             "[result=1 initial=Edited\nprompt]\n");
 }
 
+// A prompt file in a legacy encoding: each byte that is not UTF-8 becomes
+// U+FFFD, with one warning line, so that requests can still be built.
+TEST_F(PromptFiles, BytesThatAreNotUtf8AreReplacedWithAWarning) {
+  write_file(folder_ / "initial/Latin.txt", "Caf\xe9 cr\xe8me");
+  EXPECT_EQ(run([] { return Corvala::p_load_prompt("Latin"); }),
+            "Loading prompt file: \"initial/Latin.txt\"\n"
+            "Bytes that are not UTF-8 were replaced by U+FFFD: \"initial/Latin.txt\"\n"
+            "Prompt file loading completed.\n"
+            "[result=1 initial=Caf\xef\xbf\xbd cr\xef\xbf\xbdme]\n");
+}
+
 TEST_F(PromptFiles, DefaultPromptThatCannotBeWrittenFails) {
   fs::remove(folder_ / "initial");
   EXPECT_EQ(run(Corvala::p_default_prompt),

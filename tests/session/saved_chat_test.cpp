@@ -243,13 +243,15 @@ TEST_F(SavedChatFiles, SaveWritesTheChatUnderTheNameAsGiven) {
   EXPECT_EQ(test::read_file(folder_ / "saved/mine.json.json"), Corvala::saved_chat_text("Before", expected));
 }
 
-TEST_F(SavedChatFiles, SaveOfTextThatIsNotUtf8Succeeds) {
+TEST_F(SavedChatFiles, SaveOfTextThatIsNotUtf8SucceedsWithAWarning) {
   auto child = run([] {
     config::global_config.initial_prompt = "caf\xE9";
     return Corvala::p_save_chat("legacy");
   });
   ASSERT_EQ(child.wait_exit(), 0);
-  EXPECT_NE(test::plain_text(child.output()).find("Chat saved to file: \"saved/legacy.json\"\n\n[result=1"),
+  EXPECT_NE(test::plain_text(child.output())
+                .find("Bytes that are not UTF-8 were replaced by U+FFFD: \"saved/legacy.json\"\n"
+                      "Chat saved to file: \"saved/legacy.json\"\n\n[result=1"),
             std::string::npos)
       << child.output();
   EXPECT_EQ(nlohmann::json::parse(test::read_file(folder_ / "saved/legacy.json"))["initial"], "caf\xEF\xBF\xBD");
