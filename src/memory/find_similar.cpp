@@ -11,6 +11,8 @@
 namespace prompt {
 namespace {
 
+constexpr std::size_t kCandidatesAhead = 8;
+
 // One vector to score: its elements, its sum of squares kept beside it, and
 // the candidate it belongs to (an exchange has one or two).
 struct Row {
@@ -57,7 +59,13 @@ std::vector<Match> find_matches(const Candidates& candidates, const std::vector<
       [&](const tbb::blocked_range<std::size_t>& range) {
         std::vector<Row> rows;
         rows.reserve(2 * range.size());
-        for (std::size_t i = range.begin(); i != range.end(); ++i) add_rows(*candidates[i], i, rows);
+        for (std::size_t i = range.begin(); i != range.end(); ++i) {
+          // Each candidate is an allocation of its own; asking for the ones
+          // a few places on hides the wait for their first line.
+          if (i + kCandidatesAhead < range.end())
+            __builtin_prefetch(candidates[i + kCandidatesAhead].get());
+          add_rows(*candidates[i], i, rows);
+        }
         const std::vector<double> scores = score_rows(rows, target, target_squares);
         for (std::size_t k = 0; k < rows.size();) {
           const std::size_t candidate = rows[k].candidate;
