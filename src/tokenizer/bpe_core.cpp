@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <stdexcept>
 
 namespace {
@@ -73,8 +72,10 @@ std::size_t count_line_feeds(std::string_view text) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
     const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Au;
-    const std::uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-    count += 8 - static_cast<std::size_t>(std::popcount(nonzero));
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+    // One bit per line feed, at the bottom of its byte: the product sums them
+    // into the top byte (std::popcount is a library call without -mpopcnt).
+    count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101u) >> 56);
   }
   for (; i < text.size(); ++i) count += text[i] == '\n';
   return count;
