@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool thrown = false;
   try {
     FUZZ_CHECK(util::parse_json(text) == ours, "the throwing parse gives another value");
-  } catch (const nlohmann::json::parse_error&) {
+  } catch (const nlohmann::json::exception&) {
+    // A parse error, or a number too large for a double (out_of_range).
     thrown = true;
   }
   FUZZ_CHECK(thrown == ours.is_discarded(), "the two forms disagree on refusing the text");

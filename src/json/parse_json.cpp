@@ -7,8 +7,8 @@ namespace util {
 namespace {
 
 // The 1-based offset of the first bracket that opens a level past the limit,
-// or nullopt. Brackets inside strings do not count; text that is no JSON at
-// all is left for the parser to refuse.
+// or nullopt. Brackets inside strings and after the end of the text do not
+// count; text that is no JSON at all is left for the parser to refuse.
 std::optional<std::size_t> too_deep_at(std::string_view text) {
   std::size_t depth = 0;
   bool in_string = false;
@@ -21,6 +21,8 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
         in_string = false;
     } else if (c == '"') {
       in_string = true;
+    } else if (c == '\0') {
+      break;  // the library takes a NUL between tokens for the end of the text
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxJsonDepth) return i + 1;
     } else if ((c == ']' || c == '}') && depth > 0) {

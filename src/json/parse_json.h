@@ -14,7 +14,8 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 
 /// nlohmann::json::parse of outside text (comments not accepted), with text
 /// nested deeper than kMaxJsonDepth refused like any other text that is not
-/// JSON: it throws nlohmann::json::parse_error, for too deep a nesting with
+/// JSON: it throws nlohmann::json::parse_error (or out_of_range for a number
+/// too large for a double, as the library does), for too deep a nesting with
 /// "[json.exception.parse_error.101] parse error at byte N: nesting deeper
 /// than 256 levels", N being the 1-based offset of the bracket too many.
 nlohmann::json parse_json(std::string_view text);

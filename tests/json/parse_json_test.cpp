@@ -22,6 +22,8 @@ TEST(ParseJson, AcceptsWhatTheLibraryAcceptsUpToTheDepthLimit) {
       // Brackets inside strings are text, escaped quotes do not end the string.
       {"brackets in a string", "[\"" + std::string(300, '[') + "\\\"" + std::string(300, '{') + "\"]"},
       {"closing brackets never opened", R"({"a": "]]]]"})"},
+      // The library ends the text at a NUL between tokens; brackets after it do not count.
+      {"brackets after a NUL", std::string("7\0", 2) + std::string(300, '[')},
       {"an embeddings answer",
        R"({"object": "list", "data": [{"object": "embedding", "index": 0, "embedding": [0.1, -0.2]}]})"},
   };
