@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "records/base64_float.h"
+#include "records/json_text.h"
 
 namespace util::detail {
 namespace {
@@ -34,7 +35,6 @@ struct Validator {
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -125,31 +125,9 @@ void JsonCursor::expect_end() {
 }
 
 std::size_t JsonCursor::utf8_sequence_end(std::size_t at) const {
-  const auto byte = [&](std::size_t i) {
-    return at + i < text_.size() ? static_cast<unsigned char>(text_[at + i]) : 0u;
-  };
-  const unsigned lead = byte(0);
-  // The second byte's range depends on the lead, so that overlong forms,
-  // surrogates and code points past U+10FFFF are refused.
-  unsigned low = 0x80, high = 0xBF;
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    fail();
-  }
-  if (byte(1) < low || byte(1) > high) fail();
-  for (std::size_t i = 2; i < length; ++i)
-    if (!is_continuation(static_cast<unsigned char>(byte(i)))) fail();
-  return at + length;
+  const std::ptrdiff_t length = utf8_sequence_length(text_, at);
+  if (length < 0) fail();
+  return at + static_cast<std::size_t>(length);
 }
 
 std::string_view JsonCursor::string(std::string& scratch) {

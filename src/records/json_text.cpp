@@ -7,37 +7,6 @@ namespace {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The bytes that make up the well-formed sequence starting at `at`, or, when
-// it is ill-formed, minus the bytes before the one that breaks it (at least
-// one): those are replaced together, and the breaking byte starts afresh.
-// This is what the library's UTF-8 automaton does on a rejected byte.
-std::ptrdiff_t sequence_length(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  unsigned low = 0x80, high = 0xBF;
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return -1;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    // A sequence cut off by the end of the text is one replacement too.
-    if (at + i >= text.size()) return -static_cast<std::ptrdiff_t>(i);
-    const auto c = static_cast<unsigned char>(text[at + i]);
-    const bool fits = i == 1 ? (c >= low && c <= high) : is_continuation(c);
-    if (!fits) return -static_cast<std::ptrdiff_t>(i);
-  }
-  return static_cast<std::ptrdiff_t>(length);
-}
-
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -56,7 +25,7 @@ void append_json_string(std::string& out, std::string_view text) {
     if (i == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::ptrdiff_t length = sequence_length(text, i);
+      const std::ptrdiff_t length = detail::utf8_sequence_length(text, i);
       if (length > 0) {
         out.append(text.data() + i, static_cast<std::size_t>(length));
         i += static_cast<std::size_t>(length);
@@ -83,5 +52,39 @@ void append_json_string(std::string& out, std::string_view text) {
   }
   out.push_back('"');
 }
+
+namespace detail {
+
+// The bytes before a breaking byte are replaced together and the breaking
+// byte starts afresh: what the library's UTF-8 automaton does on a rejected
+// byte.
+std::ptrdiff_t utf8_sequence_length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  unsigned low = 0x80, high = 0xBF;
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    // A sequence cut off by the end of the text is one replacement too.
+    if (at + i >= text.size()) return -static_cast<std::ptrdiff_t>(i);
+    const auto c = static_cast<unsigned char>(text[at + i]);
+    const bool fits = i == 1 ? (c >= low && c <= high) : is_continuation(c);
+    if (!fits) return -static_cast<std::ptrdiff_t>(i);
+  }
+  return static_cast<std::ptrdiff_t>(length);
+}
+
+}  // namespace detail
 
 }  // namespace util
